@@ -1,0 +1,22 @@
+# Sanitizer builds instrument every target, JUCE's modules included, so the flags are set
+# globally before any target exists.
+if(VENDRAKE3_ASAN AND VENDRAKE3_TSAN)
+    message(FATAL_ERROR "VENDRAKE3_ASAN and VENDRAKE3_TSAN cannot be combined")
+endif()
+
+if(VENDRAKE3_ASAN)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(VENDRAKE3_TSAN)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
+# -flto=auto links in about half the time of plain -flto with GCC; sanitizer builds skip it.
+add_library(vendrake3_lto_flags INTERFACE)
+if(NOT VENDRAKE3_ASAN AND NOT VENDRAKE3_TSAN AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(vendrake3_lto_flags INTERFACE $<$<CONFIG:Release>:-flto=auto>)
+    target_link_options(vendrake3_lto_flags INTERFACE $<$<CONFIG:Release>:-flto=auto>)
+endif()

@@ -1,0 +1,48 @@
+/*
+  ==============================================================================
+
+  BEGIN_JUCE_MODULE_DECLARATION
+
+   ID:                 my_graphics_modules
+   vendor:             Kelmor
+   version:            3.0.1
+   name:               Kelmor graphics and DSP toolkit
+   description:        Filters, saturator, envelope and meter sources; look-and-feels,
+                       widgets, meters, curve display, preset bar, A/B bar and about screen.
+   license:            GPLv3
+   minimumCppStandard: 17
+
+   dependencies:       juce_audio_basics juce_audio_processors juce_dsp juce_gui_extra
+
+  END_JUCE_MODULE_DECLARATION
+
+  ==============================================================================
+*/
+
+#pragma once
+#define MY_GRAPHICS_MODULES_H_INCLUDED
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+// DSP building blocks: no GUI, used on the audio thread.
+#include "dsp/MyIIRFilter.h"
+#include "dsp/Distortion2.h"
+#include "dsp/Envelope.h"
+#include "dsp/MyMeterSource.h"
+
+// Preset identification shared by the preset bar and its owners.
+#include "presets/MyPresetValidity.h"
+
+// GUI toolkit.
+#include "gui/MyLookAndFeel.h"
+#include "gui/MyLookAndFeelV2.h"
+#include "gui/MyImageLookAndFeel.h"
+#include "gui/MyWidgets.h"
+#include "gui/MyLevelMeter.h"
+#include "gui/DrawEQCurve.h"
+#include "gui/MyPresetManager.h"
+#include "gui/MyABButton.h"
+#include "gui/MyAboutScreen.h"

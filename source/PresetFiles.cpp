@@ -1,0 +1,121 @@
+#include "PresetFiles.h"
+#include "PlatformFolders.h"
+
+#include <my_graphics_modules/my_graphics_modules.h>
+
+namespace PresetFiles
+{
+    namespace
+    {
+        void setFromEntries (juce::AudioProcessorValueTreeState& parameters, const juce::XmlElement& root, bool withGestures)
+        {
+            for (const auto& entry : readEntries (root))
+            {
+                auto* parameter = parameters.getParameter (entry.id);
+
+                if (parameter == nullptr || std::isnan (entry.value))
+                    continue;
+
+                const auto& range = parameter->getNormalisableRange();
+                const auto plain = juce::jlimit (range.start, range.end, (float) entry.value);
+                const auto normalised = parameter->convertTo0to1 (plain);
+
+                if (withGestures)
+                    parameter->beginChangeGesture();
+
+                parameter->setValueNotifyingHost (normalised);
+
+                if (withGestures)
+                    parameter->endChangeGesture();
+            }
+        }
+    }
+
+    juce::File getPresetFolder()
+    {
+        return PlatformFolders::presetFolder();
+    }
+
+    juce::File getDefaultPresetFile()
+    {
+        return getPresetFolder().getChildFile (defaultPresetFileName);
+    }
+
+    juce::File getPresetFile (const juce::File& folder, const juce::String& presetName)
+    {
+        return folder.getChildFile (presetName + presetExtension);
+    }
+
+    std::unique_ptr<juce::XmlElement> createPresetXml (juce::AudioProcessorValueTreeState& parameters)
+    {
+        // copyState flushes the parameters' current values into the copy first.
+        auto state = parameters.copyState();
+
+        for (const auto* type : { "uiState", "editor", "lastpreset" })
+        {
+            const auto child = state.getChildWithName (type);
+
+            if (child.isValid())
+                state.removeChild (child, nullptr);
+        }
+
+        auto extras = state.getChildWithName ("Extras");
+
+        if (! extras.isValid())
+        {
+            extras = juce::ValueTree ("Extras");
+            state.appendChild (extras, nullptr);
+        }
+
+        extras.setProperty ("PluginVersion", pluginVersion, nullptr);
+        extras.setProperty ("PluginID", pluginId, nullptr);
+
+        return state.createXml();
+    }
+
+    bool writePreset (juce::AudioProcessorValueTreeState& parameters, const juce::File& target)
+    {
+        const auto xml = createPresetXml (parameters);
+
+        if (xml == nullptr)
+            return false;
+
+        if (! target.exists() && ! target.create().wasOk())
+            return false;
+
+        if (! target.existsAsFile())
+            return false;
+
+        return xml->writeTo (target);
+    }
+
+    bool isValidPreset (const juce::File& file)
+    {
+        return MyPresetValidity::isValidPresetFile (file, { pluginId });
+    }
+
+    std::vector<Entry> readEntries (const juce::XmlElement& root)
+    {
+        std::vector<Entry> entries;
+
+        for (auto* child : root.getChildIterator())
+        {
+            const auto id = child->getStringAttribute ("id");
+
+            if (id.isNotEmpty())
+                entries.push_back ({ id, child->getDoubleAttribute ("value", missingValue) });
+        }
+
+        return entries;
+    }
+
+    void loadIntoParameters (juce::AudioProcessorValueTreeState& parameters, const juce::XmlElement& root)
+    {
+        setFromEntries (parameters, root, true);
+    }
+
+    void applyWithoutGestures (juce::AudioProcessorValueTreeState& parameters, const juce::XmlElement& root)
+    {
+        setFromEntries (parameters, root, false);
+    }
+}

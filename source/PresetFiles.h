@@ -1,0 +1,60 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/**
+    Preset files: names, the one writer, identification and the rules for reading values back.
+
+    A preset is the parameter tree's state as XML (root "Parameters", one "PARAM" child per
+    parameter with "id" and "value", the notes element when the state holds one) followed by an
+    "Extras" element carrying the plug-in version and code. The editor's session children
+    ("uiState", "editor", "lastpreset") never go into a file.
+*/
+namespace PresetFiles
+{
+    inline constexpr const char* presetExtension = ".zpra";
+    inline constexpr const char* defaultPresetFileName = "_Default.zpradefault";
+
+    inline constexpr int pluginVersion = 0x30001;   // 3.0.1
+    inline constexpr int pluginId = 0x566E6433;     // "Vnd3" read as a big-endian 32-bit integer
+
+    /** Value used for a parameter whose "value" attribute is missing; every range clamps it to
+        its minimum. */
+    inline constexpr double missingValue = -9999.0;
+
+    juce::File getPresetFolder();
+    juce::File getDefaultPresetFile();
+
+    /** The file a preset of that name is saved as: name + ".zpra" in the folder. */
+    juce::File getPresetFile (const juce::File& folder, const juce::String& presetName);
+
+    /** The preset's XML: a flushed copy of the state without the session children, with
+        "Extras" last. */
+    std::unique_ptr<juce::XmlElement> createPresetXml (juce::AudioProcessorValueTreeState& parameters);
+
+    /** Writes the preset into target, creating the file and missing parent folders. Writes
+        nothing where the target is a folder or cannot be created; returns whether it wrote. */
+    bool writePreset (juce::AudioProcessorValueTreeState& parameters, const juce::File& target);
+
+    /** True for a file that parses and names this plug-in in its "Extras" element. */
+    bool isValidPreset (const juce::File& file);
+
+    /** One parameter value of a preset, in document order. */
+    struct Entry
+    {
+        juce::String id;
+        double value;
+    };
+
+    /** Every child of root with a non-empty "id", in document order; a missing "value" reads as
+        missingValue. Ids are not checked against the parameters. */
+    std::vector<Entry> readEntries (const juce::XmlElement& root);
+
+    /** Sets every parameter that the file names, in document order (so the last duplicate wins),
+        inside a change gesture and with host notification. Unknown ids, children without an id
+        and values that are not numbers are skipped. */
+    void loadIntoParameters (juce::AudioProcessorValueTreeState& parameters, const juce::XmlElement& root);
+
+    /** As loadIntoParameters, but without change gestures. */
+    void applyWithoutGestures (juce::AudioProcessorValueTreeState& parameters, const juce::XmlElement& root);
+}

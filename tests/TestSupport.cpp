@@ -1,0 +1,79 @@
+#include "TestSupport.h"
+
+#include <cstdlib>
+
+namespace juce
+{
+    // The platform message pump behind MessageManager::runDispatchLoop; the public loop-until call
+    // exists only in builds that permit modal loops, which a plug-in should not.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace testsupport
+{
+    namespace
+    {
+        std::atomic<int> allowDepth { 0 };
+
+        class AssertionLogger final : public juce::Logger
+        {
+        public:
+            void logMessage (const juce::String& message) override
+            {
+                std::cerr << message << std::endl;
+
+                if (message.startsWith ("JUCE Assertion failure") && allowDepth.load() == 0)
+                    ADD_FAILURE() << message;
+            }
+        };
+
+        AssertionLogger logger;
+    }
+
+    void installAssertionWatch()   { juce::Logger::setCurrentLogger (&logger); }
+    void removeAssertionWatch()    { juce::Logger::setCurrentLogger (nullptr); }
+
+    AllowAssertions::AllowAssertions()   { ++allowDepth; }
+    AllowAssertions::~AllowAssertions()  { --allowDepth; }
+
+    ScopedDataHome::ScopedDataHome()
+        : folder (juce::String(), juce::TemporaryFile::useHiddenFile)
+    {
+        if (const auto* old = std::getenv ("XDG_DATA_HOME"))
+        {
+            previous = old;
+            hadPrevious = true;
+        }
+
+        folder.getFile().createDirectory();
+        ::setenv ("XDG_DATA_HOME", folder.getFile().getFullPathName().toRawUTF8(), 1);
+    }
+
+    ScopedDataHome::~ScopedDataHome()
+    {
+        if (hadPrevious)
+            ::setenv ("XDG_DATA_HOME", previous.toRawUTF8(), 1);
+        else
+            ::unsetenv ("XDG_DATA_HOME");
+
+        folder.getFile().deleteRecursively();
+    }
+
+    juce::File ScopedDataHome::dataHome() const       { return folder.getFile(); }
+    juce::File ScopedDataHome::presetFolder() const   { return dataHome().getChildFile ("Kelmor/Vendrake 3/Presets"); }
+
+    void runMessageLoop (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, milliseconds);
+
+        while (juce::Time::getMillisecondCounter() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+    }
+
+    void writeTextFile (const juce::File& file, const juce::String& text)
+    {
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithText (text));
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+namespace testsupport
+{
+    /** Every JUCE assertion that fires during a test fails that test, unless the test holds an
+        AllowAssertions for it (for framework code that asserts on input the test feeds on purpose). */
+    void installAssertionWatch();
+    void removeAssertionWatch();
+
+    struct AllowAssertions
+    {
+        AllowAssertions();
+        ~AllowAssertions();
+    };
+
+    /** Points $XDG_DATA_HOME at a fresh temporary folder for the lifetime of the object, so the
+        preset folder and the manual live there. */
+    class ScopedDataHome
+    {
+    public:
+        ScopedDataHome();
+        ~ScopedDataHome();
+
+        juce::File dataHome() const;
+        juce::File presetFolder() const;   // <data home>/Kelmor/Vendrake 3/Presets (not created)
+
+    private:
+        juce::TemporaryFile folder;
+        juce::String previous;
+        bool hadPrevious = false;
+    };
+
+    /** Runs the message loop for about the given time, so timers and asynchronous messages arrive. */
+    void runMessageLoop (int milliseconds);
+
+    /** Writes a text file, creating parent folders. */
+    void writeTextFile (const juce::File& file, const juce::String& text);
+}
