@@ -71,6 +71,20 @@ namespace testsupport
                 juce::Thread::sleep (1);
     }
 
+    void setPlainValue (juce::AudioProcessorValueTreeState& state, const juce::String& id, float plainValue)
+    {
+        auto* parameter = state.getParameter (id);
+        ASSERT_NE (parameter, nullptr) << id;
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    }
+
+    float plainValue (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+    {
+        auto* value = state.getRawParameterValue (id);
+        EXPECT_NE (value, nullptr) << id;
+        return value != nullptr ? value->load() : 0.0f;
+    }
+
     void writeTextFile (const juce::File& file, const juce::String& text)
     {
         file.getParentDirectory().createDirectory();
