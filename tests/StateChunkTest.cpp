@@ -207,4 +207,6 @@ TEST_F (StateFixture, RestoringResizesTheOpenEditorOnTheMessageThread)
 
     testsupport::runMessageLoop (100);
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (20, 30, 900, 500));
+
+    processor.editorBeingDeleted (editor.get()); // what a wrapper does before deleting its editor
 }
