@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Canvas.h"
+
+#include <map>
+
+namespace art
+{
+
+namespace palette
+{
+    // The editor's own colours; every picture is drawn in them.
+    const juce::Colour main { 0xff6acbff };
+    const juce::Colour classic { 0xff6dff6a };
+    const juce::Colour passive { 0xff6ac9ff };
+    const juce::Colour combo { 0xffff6af0 };
+    const juce::Colour base { 0xff254759 };
+    const juce::Colour analog { 0xffffb54a };
+
+    // Neutral greys with a trace of the base hue.
+    const juce::Colour caption { 0xff8fa4b3 };
+    const juce::Colour dimText { 0xff5f717e };
+    const juce::Colour scaleText { 0xff5a6d7a };
+}
+
+// The swipe look-and-feel's rotary range: angles clockwise from 12 o'clock.
+constexpr float rotaryStart = 1.2f * juce::MathConstants<float>::pi;
+constexpr float rotaryEnd = 2.8f * juce::MathConstants<float>::pi;
+
+// Half of the ring's sweep on either side of 12 o'clock (the range is symmetric).
+constexpr float halfSweep = 0.5f * (rotaryEnd - rotaryStart);
+
+struct Mode
+{
+    juce::String name;      // file-name part: "classic", "passive", "combo"
+    juce::String label;     // the word on the button
+    juce::Colour colour;
+};
+
+const std::vector<Mode>& modes();
+
+// Layout of the main picture in its own pixels; the editor places its controls there.
+namespace layout
+{
+    struct KnobPlace
+    {
+        juce::String name;       // file-name part
+        juce::String caption;
+        int x, y, size;
+        juce::Rectangle<int> valueText;
+        bool fromCentre;         // the ring is revealed from 12 o'clock instead of from the start
+        int pictureHeight;
+    };
+
+    const std::vector<KnobPlace>& knobs();
+
+    const juce::Rectangle<int> modeButtons[] { { 440, 47, 221, 77 }, { 680, 47, 221, 77 }, { 919, 47, 221, 77 } };
+    const juce::Rectangle<int> analogButton { 106, 54, 203, 63 };
+    const juce::Rectangle<int> meterWell { 1261, 0, 86, 826 };
+    constexpr float meterFloorDb = -72.0f;
+
+    constexpr int width = 1347;
+    constexpr int mainHeight = 826;
+    constexpr int barHeight = 59;
+    constexpr int modeButtonWidth = 221, modeButtonHeight = 77;
+    constexpr int analogButtonWidth = 203, analogButtonHeight = 63;
+}
+
+using ImageSet = std::map<juce::String, juce::Image>;
+
+// Each returns its pictures by file name (without the extension).
+void drawKnobs (ImageSet&);
+void drawPanels (const Fonts&, ImageSet&);
+void drawButtons (const Fonts&, ImageSet&);
+
+// Icons are filled outlines in a 100 x 100 box, by file name. The editor uses only the outline
+// of each SVG document, so every shape is written as one filled path.
+std::map<juce::String, juce::Path> iconShapes (const Fonts&);
+juce::String toSvg (const juce::Path& shape);
+
+// Reads every SVG document back as the editor does (drawable, then its outline path) and
+// compares the filled outline with the shape it was written from. Returns an empty string when
+// all pass, otherwise the faults. When sheetFile is given, writes a sheet of the icons as the
+// editor shows them (the undo arrow turned, and mirrored for redo).
+juce::String checkIcons (const std::map<juce::String, juce::Path>& shapes,
+                         const std::map<juce::String, juce::String>& svgs,
+                         const juce::File& sheetFile);
+
+// The whole window as the editor stacks the strips, for judging the pictures together: the
+// given mode selected and each knob (Frequency, Boost, Input Gain) at a proportion of its range.
+juce::Image composeMockup (const Fonts&, const ImageSet&, const std::map<juce::String, juce::String>& icons,
+                           size_t modeIndex, const float (&knobValues)[3]);
+
+} // namespace art
