@@ -44,23 +44,62 @@ namespace guitest
         return true;
     }
 
-    /** Sum of the alpha of every pixel, a cheap measure of how much was drawn. */
-    inline double coverage (const juce::Image& image, juce::Rectangle<int> area)
-    {
-        double sum = 0.0;
-        area = area.getIntersection (image.getBounds());
-
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                sum += image.getPixelAt (x, y).getAlpha() / 255.0;
-
-        return sum;
-    }
-
     inline juce::Path rectanglePath (float x, float y, float w, float h)
     {
         juce::Path p;
         p.addRectangle (x, y, w, h);
         return p;
+    }
+}
+
+namespace guitest
+{
+    /** Number of pixels in the area whose colour is near the given opaque colour (each channel
+        within tolerance, alpha above minAlpha; pixel colours are compared unpremultiplied). */
+    inline int countNear (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area = {},
+                          int tolerance = 40, int minAlpha = 200)
+    {
+        if (area.isEmpty())
+            area = image.getBounds();
+
+        area = area.getIntersection (image.getBounds());
+        int count = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+
+                if (p.getAlpha() > minAlpha
+                     && std::abs ((int) p.getRed() - (int) colour.getRed()) <= tolerance
+                     && std::abs ((int) p.getGreen() - (int) colour.getGreen()) <= tolerance
+                     && std::abs ((int) p.getBlue() - (int) colour.getBlue()) <= tolerance)
+                    ++count;
+            }
+
+        return count;
+    }
+
+    /** The pixel containing the point at the given distance from centre, in JUCE's angle
+        convention (0 up, clockwise). */
+    inline juce::Point<int> pixelAt (juce::Point<float> centre, float radius, float angle)
+    {
+        const auto p = centre.getPointOnCircumference (radius, angle);
+        return { (int) std::floor (p.x), (int) std::floor (p.y) };
+    }
+
+    inline bool isNear (juce::Colour actual, juce::Colour expected, int tolerance = 24)
+    {
+        return std::abs ((int) actual.getAlpha() - (int) expected.getAlpha()) <= tolerance
+            && std::abs ((int) actual.getRed() - (int) expected.getRed()) <= tolerance
+            && std::abs ((int) actual.getGreen() - (int) expected.getGreen()) <= tolerance
+            && std::abs ((int) actual.getBlue() - (int) expected.getBlue()) <= tolerance;
+    }
+
+    inline juce::Image solidImage (int width, int height, juce::Colour colour)
+    {
+        juce::Image image (juce::Image::ARGB, width, height, false);
+        image.clear (image.getBounds(), colour);
+        return image;
     }
 }

@@ -1,23 +1,9 @@
-namespace
+namespace MyWidgetsHelpers
 {
     void callHook (const std::function<void()>& hook)
     {
         if (hook != nullptr)
             hook();
-    }
-
-    /** Scale (w / iw, h / ih) then move to (x, y); the identity for an image without pixels. */
-    juce::AffineTransform imageToArea (const juce::Image& image, juce::Rectangle<int> area)
-    {
-        const auto iw = image.getWidth();
-        const auto ih = image.getHeight();
-
-        if (iw <= 0 || ih <= 0)
-            return {};
-
-        return juce::AffineTransform::scale ((float) area.getWidth() / (float) iw,
-                                             (float) area.getHeight() / (float) ih)
-                   .translated ((float) area.getX(), (float) area.getY());
     }
 }
 
@@ -43,13 +29,13 @@ void MyVectorButton::setBounds (int x, int y, int width, int height)
 
 void MyVectorButton::mouseEnter (const juce::MouseEvent& e)
 {
-    callHook (onMouseEnter);
+    MyWidgetsHelpers::callHook (onMouseEnter);
     juce::Button::mouseEnter (e);
 }
 
 void MyVectorButton::mouseExit (const juce::MouseEvent& e)
 {
-    callHook (onMouseExit);
+    MyWidgetsHelpers::callHook (onMouseExit);
     juce::Button::mouseExit (e);
 }
 
@@ -101,40 +87,24 @@ void MyPNGButton::storeImage (juce::Image& target, const juce::Image& image)
 
 juce::Rectangle<int> MyPNGButton::getImageArea (int imageWidth, int imageHeight, int buttonWidth, int buttonHeight) const
 {
-    int w = imageWidth, h = imageHeight;
+    if (! fitToBounds)
+        return { (buttonWidth - imageWidth) / 2, (buttonHeight - imageHeight) / 2, imageWidth, imageHeight };
 
-    if (fitToBounds)
-    {
-        if (! keepProportions)
-            return { 0, 0, buttonWidth, buttonHeight };
+    if (! keepProportions)
+        return { 0, 0, buttonWidth, buttonHeight };
 
-        const auto imageRatio = (float) imageHeight / (float) imageWidth;
-        const auto buttonRatio = (float) buttonHeight / (float) buttonWidth;
-
-        if (imageRatio <= buttonRatio)
-        {
-            w = buttonWidth;
-            h = juce::roundToInt (imageRatio * (float) buttonWidth);
-        }
-        else
-        {
-            h = buttonHeight;
-            w = juce::roundToInt ((float) buttonHeight / imageRatio);
-        }
-    }
-
-    return { (buttonWidth - w) / 2, (buttonHeight - h) / 2, w, h };
+    return MyImagePlacement::fitCentred (imageWidth, imageHeight, buttonWidth, buttonHeight);
 }
 
 void MyPNGButton::mouseEnter (const juce::MouseEvent& e)
 {
-    callHook (onMouseEnter);
+    MyWidgetsHelpers::callHook (onMouseEnter);
     juce::Button::mouseEnter (e);
 }
 
 void MyPNGButton::mouseExit (const juce::MouseEvent& e)
 {
-    callHook (onMouseExit);
+    MyWidgetsHelpers::callHook (onMouseExit);
     juce::Button::mouseExit (e);
 }
 
@@ -148,19 +118,19 @@ void MyPNGButton::paintButton (juce::Graphics& g, bool, bool)
     const auto area = getImageArea (image.getWidth(), image.getHeight(), getWidth(), getHeight());
 
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImageTransformed (image, imageToArea (image, area));
+    g.drawImageTransformed (image, MyImagePlacement::stretchTo (image, area.toFloat()));
 }
 
 //==============================================================================
 void MySlider::mouseEnter (const juce::MouseEvent& e)
 {
-    callHook (onMouseEnter);
+    MyWidgetsHelpers::callHook (onMouseEnter);
     juce::Slider::mouseEnter (e);
 }
 
 void MySlider::mouseExit (const juce::MouseEvent& e)
 {
-    callHook (onMouseExit);
+    MyWidgetsHelpers::callHook (onMouseExit);
     juce::Slider::mouseExit (e);
 }
 
@@ -226,12 +196,12 @@ MyComboBox::MyComboBox() : juce::ComboBox (juce::String())
 
 void MyComboBox::mouseEnter (const juce::MouseEvent&)
 {
-    callHook (onMouseEnter);
+    MyWidgetsHelpers::callHook (onMouseEnter);
 }
 
 void MyComboBox::mouseExit (const juce::MouseEvent&)
 {
-    callHook (onMouseExit);
+    MyWidgetsHelpers::callHook (onMouseExit);
 }
 
 //==============================================================================
