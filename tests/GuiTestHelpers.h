@@ -1,0 +1,105 @@
+#pragma once
+
+#include "TestSupport.h"
+
+#include <my_graphics_modules/my_graphics_modules.h>
+
+/* Helpers for headless widget and look-and-feel tests: synthetic mouse events and painting into
+   software-rendered images. */
+namespace guitest
+{
+    inline juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position,
+                                        juce::ModifierKeys mods = {},
+                                        juce::Time time = juce::Time::getCurrentTime())
+    {
+        return { juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                 &component, &component, time, position, time, 1, false };
+    }
+
+    /** A cleared ARGB image with a graphics context drawing into it. */
+    struct Canvas
+    {
+        Canvas (int width, int height) : image (juce::Image::ARGB, width, height, true), g (image) {}
+
+        juce::Colour at (int x, int y) const      { return image.getPixelAt (x, y); }
+
+        juce::Image image;
+        juce::Graphics g;
+    };
+
+    inline juce::Image paint (juce::Component& component)
+    {
+        return component.createComponentSnapshot (component.getLocalBounds(), false, 1.0f);
+    }
+
+    /** True when every pixel of the image is fully transparent. */
+    inline bool isBlank (const juce::Image& image)
+    {
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() != 0)
+                    return false;
+
+        return true;
+    }
+
+    inline juce::Path rectanglePath (float x, float y, float w, float h)
+    {
+        juce::Path p;
+        p.addRectangle (x, y, w, h);
+        return p;
+    }
+}
+
+namespace guitest
+{
+    /** Number of pixels in the area whose colour is near the given opaque colour (each channel
+        within tolerance, alpha above minAlpha; pixel colours are compared unpremultiplied). */
+    inline int countNear (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area = {},
+                          int tolerance = 40, int minAlpha = 200)
+    {
+        if (area.isEmpty())
+            area = image.getBounds();
+
+        area = area.getIntersection (image.getBounds());
+        int count = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+
+                if (p.getAlpha() > minAlpha
+                     && std::abs ((int) p.getRed() - (int) colour.getRed()) <= tolerance
+                     && std::abs ((int) p.getGreen() - (int) colour.getGreen()) <= tolerance
+                     && std::abs ((int) p.getBlue() - (int) colour.getBlue()) <= tolerance)
+                    ++count;
+            }
+
+        return count;
+    }
+
+    /** The pixel containing the point at the given distance from centre, in JUCE's angle
+        convention (0 up, clockwise). */
+    inline juce::Point<int> pixelAt (juce::Point<float> centre, float radius, float angle)
+    {
+        const auto p = centre.getPointOnCircumference (radius, angle);
+        return { (int) std::floor (p.x), (int) std::floor (p.y) };
+    }
+
+    inline bool isNear (juce::Colour actual, juce::Colour expected, int tolerance = 24)
+    {
+        return std::abs ((int) actual.getAlpha() - (int) expected.getAlpha()) <= tolerance
+            && std::abs ((int) actual.getRed() - (int) expected.getRed()) <= tolerance
+            && std::abs ((int) actual.getGreen() - (int) expected.getGreen()) <= tolerance
+            && std::abs ((int) actual.getBlue() - (int) expected.getBlue()) <= tolerance;
+    }
+
+    inline juce::Image solidImage (int width, int height, juce::Colour colour)
+    {
+        juce::Image image (juce::Image::ARGB, width, height, false);
+        image.clear (image.getBounds(), colour);
+        return image;
+    }
+}
