@@ -1,0 +1,247 @@
+namespace
+{
+    void callHook (const std::function<void()>& hook)
+    {
+        if (hook != nullptr)
+            hook();
+    }
+
+    /** Scale (w / iw, h / ih) then move to (x, y); the identity for an image without pixels. */
+    juce::AffineTransform imageToArea (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        const auto iw = image.getWidth();
+        const auto ih = image.getHeight();
+
+        if (iw <= 0 || ih <= 0)
+            return {};
+
+        return juce::AffineTransform::scale ((float) area.getWidth() / (float) iw,
+                                             (float) area.getHeight() / (float) ih)
+                   .translated ((float) area.getX(), (float) area.getY());
+    }
+}
+
+//==============================================================================
+void MyVectorButton::setPath (juce::Path off, juce::Path on)
+{
+    offPath = std::move (off);
+    onPath = on.isEmpty() ? offPath : std::move (on);
+}
+
+void MyVectorButton::setBounds (int x, int y, int width, int height)
+{
+    juce::Component::setBounds (x, y, width, height);
+
+    const auto mx = (int) ((float) width * pathMargin);
+    const auto my = (int) ((float) height * pathMargin);
+    const juce::Rectangle<float> target ((float) mx, (float) my,
+                                         (float) (width - 2 * mx), (float) (height - 2 * my));
+
+    for (auto* path : { &offPath, &onPath })
+        path->applyTransform (path->getTransformToScaleToFit (target, true, juce::Justification::centred));
+}
+
+void MyVectorButton::mouseEnter (const juce::MouseEvent& e)
+{
+    callHook (onMouseEnter);
+    juce::Button::mouseEnter (e);
+}
+
+void MyVectorButton::mouseExit (const juce::MouseEvent& e)
+{
+    callHook (onMouseExit);
+    juce::Button::mouseExit (e);
+}
+
+void MyVectorButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    int id = MyLookAndFeel::vectorButtonColourId;
+
+    if (isEnabled())
+    {
+        if (shouldDrawButtonAsDown)
+            id = MyLookAndFeel::vectorButtonDownColourId;
+        else if (shouldDrawButtonAsHighlighted)
+            id = MyLookAndFeel::vectorButtonOverColourId;
+    }
+
+    const auto on = getToggleState();
+
+    if (on)
+        id += MyLookAndFeel::vectorButtonOnOffset;
+
+    g.setColour (findColour (id));
+    g.fillPath (on ? onPath : offPath);
+}
+
+//==============================================================================
+MyPNGButton::MyPNGButton() : juce::Button (juce::String())
+{
+}
+
+void MyPNGButton::setImage (const juce::Image& image, bool)
+{
+    storeImage (onImage, image);
+}
+
+void MyPNGButton::setOffImage (const juce::Image& image, bool)
+{
+    storeImage (offImage, image);
+}
+
+void MyPNGButton::storeImage (juce::Image& target, const juce::Image& image)
+{
+    target = image;
+
+    if (target.isValid())
+        setBounds (getX(), getY(), target.getWidth(), target.getHeight());
+
+    repaint();
+}
+
+juce::Rectangle<int> MyPNGButton::getImageArea (int imageWidth, int imageHeight, int buttonWidth, int buttonHeight) const
+{
+    int w = imageWidth, h = imageHeight;
+
+    if (fitToBounds)
+    {
+        if (! keepProportions)
+            return { 0, 0, buttonWidth, buttonHeight };
+
+        const auto imageRatio = (float) imageHeight / (float) imageWidth;
+        const auto buttonRatio = (float) buttonHeight / (float) buttonWidth;
+
+        if (imageRatio <= buttonRatio)
+        {
+            w = buttonWidth;
+            h = juce::roundToInt (imageRatio * (float) buttonWidth);
+        }
+        else
+        {
+            h = buttonHeight;
+            w = juce::roundToInt ((float) buttonHeight / imageRatio);
+        }
+    }
+
+    return { (buttonWidth - w) / 2, (buttonHeight - h) / 2, w, h };
+}
+
+void MyPNGButton::mouseEnter (const juce::MouseEvent& e)
+{
+    callHook (onMouseEnter);
+    juce::Button::mouseEnter (e);
+}
+
+void MyPNGButton::mouseExit (const juce::MouseEvent& e)
+{
+    callHook (onMouseExit);
+    juce::Button::mouseExit (e);
+}
+
+void MyPNGButton::paintButton (juce::Graphics& g, bool, bool)
+{
+    const auto& image = getToggleState() ? onImage : offImage;
+
+    if (! image.isValid())
+        return;
+
+    const auto area = getImageArea (image.getWidth(), image.getHeight(), getWidth(), getHeight());
+
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImageTransformed (image, imageToArea (image, area));
+}
+
+//==============================================================================
+void MySlider::mouseEnter (const juce::MouseEvent& e)
+{
+    callHook (onMouseEnter);
+    juce::Slider::mouseEnter (e);
+}
+
+void MySlider::mouseExit (const juce::MouseEvent& e)
+{
+    callHook (onMouseExit);
+    juce::Slider::mouseExit (e);
+}
+
+void MySlider::mouseDown (const juce::MouseEvent& e)
+{
+    juce::Slider::mouseDown (e);
+}
+
+void MySlider::mouseDrag (const juce::MouseEvent& e)
+{
+    const auto fine = e.mods.isShiftDown();
+
+    setMouseDragSensitivity (fine ? 4 * dragSensitivity : dragSensitivity);
+
+    // Ending the drag and starting a new one here makes the new sensitivity apply from the
+    // current mouse position and value, so the value does not jump when Shift changes.
+    if (fine != fineDragActive)
+    {
+        mouseUp (e);
+        mouseDown (e);
+    }
+
+    fineDragActive = fine;
+
+    juce::Slider::mouseDrag (e);    // does nothing while disabled
+}
+
+void MySlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    auto details = wheel;
+
+    if (e.mods.isShiftDown())
+        details.deltaY *= 0.25f;
+
+    juce::Slider::mouseWheelMove (e, details);
+}
+
+juce::String MySlider::getTextFromValue (double value)
+{
+    const auto text = numDecimals <= 0 ? juce::String (juce::roundToInt (value))
+                                       : juce::String (value, numDecimals);
+    return text + getTextValueSuffix();
+}
+
+//==============================================================================
+MySliderLabel::MySliderLabel()
+{
+    setSliderStyle (juce::Slider::LinearBar);
+}
+
+void MySliderLabel::mouseDrag (const juce::MouseEvent&)
+{
+}
+
+void MySliderLabel::paint (juce::Graphics&)
+{
+}
+
+//==============================================================================
+MyComboBox::MyComboBox() : juce::ComboBox (juce::String())
+{
+}
+
+void MyComboBox::mouseEnter (const juce::MouseEvent&)
+{
+    callHook (onMouseEnter);
+}
+
+void MyComboBox::mouseExit (const juce::MouseEvent&)
+{
+    callHook (onMouseExit);
+}
+
+//==============================================================================
+void MyRoundedRectangle::paint (juce::Graphics& g)
+{
+    const auto t = outlineThickness;
+
+    g.setColour (fillColour);
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), cornerSize);
+
+    g.setColour (outlineColour);
+    g.drawRoundedRectangle ({ t, t, (float) getWidth() - 2.0f * t, (float) getHeight() - 2.0f * t }, cornerSize, t);
+}
