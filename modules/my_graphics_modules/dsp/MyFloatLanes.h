@@ -32,6 +32,7 @@ namespace MyFloatLanes
     inline float minOf (float a, float b) noexcept                     { return a < b ? a : b; }
     inline float maxOf (float a, float b) noexcept                     { return a > b ? a : b; }
 
+    inline float absOf (float a) noexcept                              { return std::abs (a); }
     inline float roundToIntegral (float a) noexcept                    { return std::nearbyint (a); }
 
     /** p × 2^n for an integral n in -126..127. */
@@ -129,6 +130,11 @@ namespace MyFloatLanes
         for (int i = 0; i < 4; ++i)
             r.lane[i] = m.lane[i] ? ifTrue.lane[i] : ifFalse.lane[i];
         return r;
+    }
+
+    inline Float4Portable absOf (Float4Portable a) noexcept
+    {
+        return Float4Portable::zip (a, a, [] (float x, float) { return absOf (x); });
     }
 
     inline Float4Portable roundToIntegral (Float4Portable a) noexcept
@@ -235,6 +241,8 @@ namespace MyFloatLanes
         return { _mm_or_ps (_mm_and_ps (m.bits, ifTrue.v), _mm_andnot_ps (m.bits, ifFalse.v)) };
     }
 
+    inline Float4Sse2 absOf (Float4Sse2 a) noexcept            { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
+
     // Rounds with the current rounding mode (to nearest, ties to even, unless changed), as nearbyint.
     inline Float4Sse2 roundToIntegral (Float4Sse2 a) noexcept  { return { _mm_cvtepi32_ps (_mm_cvtps_epi32 (a.v)) }; }
 
@@ -248,6 +256,24 @@ namespace MyFloatLanes
    #else
     using Float4 = Float4Portable;
    #endif
+
+    //==============================================================================
+    /** Sample index i of numLanes channels as the lanes of L; plain float for one channel. */
+    template <typename L, int numLanes>
+    struct ChannelLanes
+    {
+        static L broadcast (float c) noexcept                                   { return L::broadcast (c); }
+        static L load (const float* const* channels, size_t i) noexcept         { return L::template gather<numLanes> (channels, i); }
+        static void store (L v, float* const* channels, size_t i) noexcept      { v.template scatter<numLanes> (channels, i); }
+    };
+
+    template <>
+    struct ChannelLanes<float, 1>
+    {
+        static float broadcast (float c) noexcept                               { return c; }
+        static float load (const float* const* channels, size_t i) noexcept     { return channels[0][i]; }
+        static void store (float v, float* const* channels, size_t i) noexcept  { channels[0][i] = v; }
+    };
 
     //==============================================================================
     /** e^x in each lane, within a few ulp of std::exp for x in -87.3..88.3 (arguments outside are

@@ -210,23 +210,6 @@ std::complex<double> MyIIRFilter::getComplexAtFrequency (double frequencyHz) con
 // Named rather than anonymous: the runners of the exported filter class hold these types.
 namespace MyIIRFilterLanes
 {
-    /** Loads and stores one to four channels as the lanes of L (plain float for one channel). */
-    template <typename L, int numLanes>
-    struct LaneAccess
-    {
-        static L broadcast (float c) noexcept                                   { return L::broadcast (c); }
-        static L load (const float* const* channels, size_t i) noexcept         { return L::template gather<numLanes> (channels, i); }
-        static void store (L v, float* const* channels, size_t i) noexcept      { v.template scatter<numLanes> (channels, i); }
-    };
-
-    template <>
-    struct LaneAccess<float, 1>
-    {
-        static float broadcast (float c) noexcept                               { return c; }
-        static float load (const float* const* channels, size_t i) noexcept     { return channels[0][i]; }
-        static void store (float v, float* const* channels, size_t i) noexcept  { channels[0][i] = v; }
-    };
-
     /** One channel's (or one lane group's) biquad state and coefficients. */
     template <typename L>
     struct BiquadLanes
@@ -268,7 +251,7 @@ namespace MyIIRFilterLanes
 
         void load (BiquadLanes<L>& s) const noexcept
         {
-            using Access = LaneAccess<L, numLanes>;
+            using Access = MyFloatLanes::ChannelLanes<L, numLanes>;
             s.x1 = Access::load (px1.p, 0);
             s.x2 = Access::load (px2.p, 0);
             s.y1 = Access::load (py1.p, 0);
@@ -277,7 +260,7 @@ namespace MyIIRFilterLanes
 
         void store (const BiquadLanes<L>& s) const noexcept
         {
-            using Access = LaneAccess<L, numLanes>;
+            using Access = MyFloatLanes::ChannelLanes<L, numLanes>;
             Access::store (s.x1, px1.p, 0);
             Access::store (s.x2, px2.p, 0);
             Access::store (s.y1, py1.p, 0);
@@ -434,7 +417,7 @@ template <typename SampleType>
 template <typename L, int numLanes>
 void MyIIRFilter2<SampleType>::processLanes (SampleType* const* channels, const int* channelNumbers, size_t numSamples) noexcept
 {
-    using Access = MyIIRFilterLanes::LaneAccess<L, numLanes>;
+    using Access = MyFloatLanes::ChannelLanes<L, numLanes>;
 
     const auto run = [channels, numSamples] (auto&& perSample)
     {
