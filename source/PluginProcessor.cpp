@@ -20,6 +20,58 @@ namespace
 
         return child;
     }
+
+    void setUpFilter (MyIIRFilter2<float>& filter, int type, double q, double gain)
+    {
+        filter.changeCoefficients ([=] (MyIIRCoefficients& running, MyIIRCoefficients&)
+                                   {
+                                       running.sampleRate = 44100.0;
+                                       running.setFrequencyGuarded (100.0f);
+                                       running.type = type;
+                                       running.Q = q;
+                                       running.gain = gain;
+                                       running.calculateCoeff();
+                                   },
+                                   true);
+    }
+
+    /** The follower's rate and channel count for numOutputs, and the meter values it feeds. */
+    void prepareFollower (Envelope& envelope, MyMeterSource& source, double sampleRate, int numOutputs)
+    {
+        envelope.setSampleRate (sampleRate);
+        envelope.numChannels = juce::jlimit (1, MyMeterSource::maxValues, numOutputs);
+        envelope.releaseNow.resize ((size_t) envelope.numChannels, 0.0f);
+        envelope.levels.assign ((size_t) envelope.numChannels, 0.0f);
+
+        if (numOutputs >= 1 && numOutputs < MyMeterSource::maxValues)
+            source.setNumValues (numOutputs);
+    }
+
+    /** Grows a working buffer to at least numChannels × numSamples; never shrinks it. */
+    void ensureCapacity (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
+    {
+        if (buffer.getNumChannels() < numChannels || buffer.getNumSamples() < numSamples)
+            buffer.setSize (juce::jmax (numChannels, buffer.getNumChannels()),
+                            juce::jmax (numSamples, buffer.getNumSamples()), false, false, true);
+    }
+
+    void copyChannels (juce::AudioBuffer<float>& destination, const juce::AudioBuffer<float>& source, int numChannels, int numSamples)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+            juce::FloatVectorOperations::copy (destination.getWritePointer (ch), source.getReadPointer (ch), numSamples);
+    }
+
+    juce::dsp::AudioBlock<float> blockOf (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
+    {
+        return juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, (size_t) numChannels)
+                                                    .getSubBlock (0, (size_t) numSamples);
+    }
+
+    template <typename Processor>
+    void processInPlace (juce::dsp::AudioBlock<float> block, Processor&& process)
+    {
+        process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
 }
 
 //==============================================================================
@@ -29,6 +81,25 @@ Vendrake3AudioProcessor::Vendrake3AudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), false)),
       valueTreeState (*this, &undoManager, parametersType, createParameters())
 {
+    // The settings, filters, saturator, band gains, followers and meter sources are built by
+    // their member initialisers; here they are tuned.
+    setUpFilter (resonantHighPass, 2, (double) 0.707f, 1.0);
+    setUpFilter (comboHighPass, 14, 0.5, 1.0);
+    setUpFilter (boostLowPass, 13, (double) 0.707f, 1.0);
+    setUpFilter (cutLowPass, 13, (double) 0.707f, 1.0);
+    setUpFilter (analogLowPass, 0, 0.5, 0.5);
+
+    // A knee at 0.05 on both halves: linear with gain 1 below 0.0125 at the input, towards ±0.25.
+    saturator.positiveThreshold = saturator.negativeThreshold = 0.05f;
+    saturator.positiveSlope = saturator.negativeSlope = 1.0f / (1.0f - 0.05f);
+    saturator.positiveRange = saturator.negativeRange = 1.0f - 0.05f;
+    saturator.inputGain = 1.0f;
+    saturator.postGain = 1.0f;
+    saturator.outputGain = 0.25f;
+    saturator.drive = 4.0f;
+
+    channelCountSource.setNumValues (2);
+
     for (const auto* id : { ParamIDs::Master_Mix_ID, ParamIDs::Plugin_Enable_ID, ParamIDs::ChannelConfiguration_ID,
                             ParamIDs::InputGain_ID, ParamIDs::Boost_ID, ParamIDs::Frequency_ID,
                             ParamIDs::Mode_ID, ParamIDs::Analog_ID })
@@ -38,6 +109,9 @@ Vendrake3AudioProcessor::Vendrake3AudioProcessor()
         auto* parameter = valueTreeState.getParameter (id);
         parameterChanged (id, parameter->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getValue())));
     }
+
+    peakEnvelope.setCoeff (0.0f, 50.0f);
+    rmsEnvelope.setCoeff (200.0f, 200.0f);
 
     trackColour = juce::Colours::black;
 }
@@ -72,28 +146,414 @@ void Vendrake3AudioProcessor::updateTrackProperties (const TrackProperties& prop
 }
 
 //==============================================================================
-void Vendrake3AudioProcessor::prepareToPlay (double, int)
+void Vendrake3AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    const auto numInputs = getTotalNumInputChannels();
+    const auto numOutputs = getTotalNumOutputChannels();
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (0, samplesPerBlock), (juce::uint32) numOutputs };
+
+    previousInputGain = inputGain.load();
+
+    for (auto* filter : { &boostLowPass, &cutLowPass, &resonantHighPass, &comboHighPass, &analogLowPass })
+        filter->prepare (spec);
+
+    prepareFollower (peakEnvelope, peakMeterSource, sampleRate, numOutputs);
+    prepareFollower (rmsEnvelope, rmsMeterSource, sampleRate, numOutputs);
+
+    channelCountSource.setValue (0, (float) numInputs);
+    channelCountSource.setValue (1, (float) numOutputs);
+    channelCountSource.setNewData (true);
+
+    for (auto* buffer : { &dry, &band1, &band2 })
+        ensureCapacity (*buffer, numInputs, samplesPerBlock);
 }
 
 void Vendrake3AudioProcessor::releaseResources()
 {
 }
 
-void Vendrake3AudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+//==============================================================================
+void Vendrake3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    const juce::ScopedNoDenormals noDenormals;
+
+    const auto n = buffer.getNumSamples();
+    const auto ins = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+    const auto outs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    blockMix = mix.load();
+
+    for (auto* filter : { &boostLowPass, &cutLowPass, &resonantHighPass, &comboHighPass, &analogLowPass })
+        filter->applyPendingCoefficients();
+
+    // Extra outputs carry the last input channel.
+    for (int ch = ins; ch < outs; ++ch)
+    {
+        buffer.clear (ch, 0, n);
+
+        if (ins > 0)
+            buffer.copyFrom (ch, 0, buffer, ins - 1, 0, n);
+    }
+
+    if (! enabled.load())
+    {
+        if (ins > 0)
+            updateMeters (buffer, ins);
+
+        return;
+    }
+
+    // Read once, so that the whole block follows one set of settings.
+    const auto configuration = channelConfiguration.load();
+    const auto blockMode = mode.load();
+    const auto blockAnalog = analog.load();
+    const auto targetInputGain = inputGain.load();
+    const auto midSide = ins == 2 && (configuration == 1 || configuration == 2);
+
+    // A channel takes the bands back when every channel is processed, or when it carries the mid
+    // (channel 0) or side (channel 1) signal of a stereo output.
+    const auto takesBands = [configuration, outs] (int ch)
+    {
+        return configuration == 0 || (outs == 2 && ((ch == 0 && configuration == 1) || (ch == 1 && configuration == 2)));
+    };
+
+    for (auto* working : { &dry, &band1, &band2 })
+        ensureCapacity (*working, ins, n);
+
+    copyChannels (dry, buffer, ins, n);
+
+    if (midSide)
+    {
+        auto* left = buffer.getWritePointer (0);
+        auto* right = buffer.getWritePointer (1);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto l = left[i], r = right[i];
+            left[i] = l + r;
+            right[i] = l - r;
+        }
+    }
+
+    {
+        const auto startGain = (float) previousInputGain, endGain = (float) targetInputGain;
+
+        if (midSide)
+            buffer.applyGainRamp (configuration == 1 ? 0 : 1, 0, n, startGain, endGain);
+        else
+            buffer.applyGainRamp (0, n, startGain, endGain);
+
+        previousInputGain = targetInputGain;
+    }
+
+    if (blockMode == 0)
+    {
+        if (blockAnalog)
+        {
+            copyChannels (band1, buffer, ins, n);
+            processInPlace (blockOf (band1, ins, n), [this] (const auto& context) { saturator.processKnee (context); });
+            processInPlace (blockOf (band1, ins, n), [this] (const auto& context) { analogLowPass.process (context); });
+
+            for (int ch = 0; ch < ins; ++ch)
+                if (takesBands (ch))
+                    buffer.addFrom (ch, 0, band1, ch, 0, n);
+        }
+
+        processInPlace (juce::dsp::AudioBlock<float> (buffer), [this] (const auto& context) { resonantHighPass.process (context); });
+    }
+    else
+    {
+        copyChannels (band1, buffer, ins, n);
+
+        if (blockAnalog)
+            processInPlace (blockOf (band1, ins, n), [this] (const auto& context) { saturator.processKnee (context); });
+
+        copyChannels (band2, band1, ins, n);
+
+        processInPlace (blockOf (band1, ins, n), [this] (const auto& context) { boostLowPass.process (context); });
+        processInPlace (blockOf (band2, ins, n), [this] (const auto& context) { cutLowPass.process (context); });
+
+        if (blockMode == 2)
+            processInPlace (blockOf (band1, ins, n), [this] (const auto& context) { comboHighPass.process (context); });
+
+        const auto gainOfBoost = boostGain.load(), gainOfCut = cutGain.load();
+
+        for (int ch = 0; ch < ins; ++ch)
+        {
+            if (takesBands (ch))
+            {
+                buffer.addFrom (ch, 0, band1, ch, 0, n, gainOfBoost);
+                buffer.addFrom (ch, 0, band2, ch, 0, n, gainOfCut);
+            }
+        }
+    }
+
+    if (midSide)
+    {
+        auto* mid = buffer.getWritePointer (0);
+        auto* side = buffer.getWritePointer (1);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto m = mid[i], sd = side[i];
+            mid[i] = (m + sd) * 0.5f;
+            side[i] = (m - sd) * 0.5f;
+        }
+    }
+
+    buffer.applyGain (blockMix);
+
+    for (int ch = 0; ch < ins; ++ch)
+        buffer.addFrom (ch, 0, dry, ch, 0, n, 1.0f - blockMix);
+
+    if (ins > 0)
+        updateMeters (buffer, ins);
 }
 
-void Vendrake3AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+void Vendrake3AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    const juce::ScopedNoDenormals noDenormals;
+    const auto ins = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+
+    if (ins > 0)
+        updateMeters (buffer, ins);
 }
 
-void Vendrake3AudioProcessor::processBlockBypassed (juce::AudioBuffer<double>&, juce::MidiBuffer&)
+void Vendrake3AudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
 {
+    const juce::ScopedNoDenormals noDenormals;
+    const auto ins = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+
+    if (ins > 0)
+        updateMeters (buffer, ins);
 }
 
-void Vendrake3AudioProcessor::parameterChanged (const juce::String&, float)
+//==============================================================================
+namespace
 {
+    /** Peak and mean-square followers of up to four channels side by side in lanes. */
+    template <typename L>
+    struct FollowerLanes
+    {
+        // Peak: attack, release, their complements, release start and acceleration.
+        L a, oneMinusA, r, oneMinusR, start, k;
+        // Mean square: attack and release, and their complements.
+        L rmsA, rmsOneMinusA, rmsR, rmsOneMinusR;
+        L one;
+
+        L level, release, meanSquare;
+
+        void step (L p, L q) noexcept
+        {
+            using namespace MyFloatLanes;
+
+            const auto rising = lessThan (level, p);
+            const auto accelerating = lessThan (release, r);
+
+            const auto attacked = a * p + oneMinusA * level;
+            const auto easing = release * p + (one - release) * level;
+            const auto released = r * p + oneMinusR * level;
+
+            level = select (rising, attacked, select (accelerating, easing, released));
+            release = select (rising, start, select (accelerating, release * k, release));
+
+            // The coefficient is the release one while the square does not rise above the mean.
+            const auto falling = lessOrEqual (q, meanSquare);
+            meanSquare = select (falling, rmsR * q + rmsOneMinusR * meanSquare, rmsA * q + rmsOneMinusA * meanSquare);
+        }
+    };
+
+    /** Runs the followers of channels first .. first + numLanes - 1 over the block, starting from
+        and returning to the envelopes' per-channel state. */
+    template <typename L, int numLanes, typename SampleType>
+    void followChannels (Envelope& peak, Envelope& rms, const SampleType* const* channels, int first, int numSamples) noexcept
+    {
+        using Access = MyFloatLanes::ChannelLanes<L, numLanes>;
+
+        float* levelPtr[numLanes];
+        float* releasePtr[numLanes];
+        float* meanSquarePtr[numLanes];
+
+        for (int k = 0; k < numLanes; ++k)
+        {
+            levelPtr[k] = peak.levels.data() + first + k;
+            releasePtr[k] = peak.releaseNow.data() + first + k;
+            meanSquarePtr[k] = rms.levels.data() + first + k;
+        }
+
+        const auto b = [] (float c) { return Access::broadcast (c); };
+
+        FollowerLanes<L> f { b (peak.attackCoeff), b (1.0f - peak.attackCoeff), b (peak.releaseCoeff), b (1.0f - peak.releaseCoeff),
+                             b (peak.releaseStart), b (peak.releaseAcceleration),
+                             b (rms.attackCoeff), b (1.0f - rms.attackCoeff), b (rms.releaseCoeff), b (1.0f - rms.releaseCoeff),
+                             b (1.0f),
+                             Access::load (levelPtr, 0), Access::load (releasePtr, 0), Access::load (meanSquarePtr, 0) };
+
+        if constexpr (std::is_same<SampleType, float>::value)
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto x = Access::load (channels + first, (size_t) i);
+                f.step (MyFloatLanes::absOf (x), x * x);
+            }
+        }
+        else
+        {
+            static_assert (numLanes == 1, "double buffers run one channel at a time");
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto x = channels[first][i];
+                f.step (std::abs ((float) x), (float) (x * x));
+            }
+        }
+
+        Access::store (f.level, levelPtr, 0);
+        Access::store (f.release, releasePtr, 0);
+        Access::store (f.meanSquare, meanSquarePtr, 0);
+    }
+}
+
+template <typename SampleType>
+void Vendrake3AudioProcessor::updateMeters (const juce::AudioBuffer<SampleType>& buffer, int numChannels) noexcept
+{
+    // Only the channels that both followers hold state for.
+    numChannels = std::min ({ numChannels, peakEnvelope.numChannels, rmsEnvelope.numChannels,
+                              (int) peakEnvelope.levels.size(), (int) peakEnvelope.releaseNow.size(),
+                              (int) rmsEnvelope.levels.size() });
+
+    const auto* const* channels = buffer.getArrayOfReadPointers();
+    const auto numSamples = buffer.getNumSamples();
+
+    for (int first = 0; first < numChannels;)
+    {
+        const auto count = std::is_same<SampleType, float>::value ? juce::jmin (4, numChannels - first) : 1;
+
+        if constexpr (std::is_same<SampleType, float>::value)
+        {
+            using MyFloatLanes::Float4;
+
+            switch (count)
+            {
+                case 4:  followChannels<Float4, 4> (peakEnvelope, rmsEnvelope, channels, first, numSamples); break;
+                case 3:  followChannels<Float4, 3> (peakEnvelope, rmsEnvelope, channels, first, numSamples); break;
+                case 2:  followChannels<Float4, 2> (peakEnvelope, rmsEnvelope, channels, first, numSamples); break;
+                default: followChannels<float, 1> (peakEnvelope, rmsEnvelope, channels, first, numSamples); break;
+            }
+        }
+        else
+        {
+            followChannels<float, 1> (peakEnvelope, rmsEnvelope, channels, first, numSamples);
+        }
+
+        first += count;
+    }
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        peakMeterSource.setValue (ch, peakEnvelope.levels[(size_t) ch]);
+        rmsMeterSource.setValue (ch, std::sqrt (rmsEnvelope.levels[(size_t) ch]));
+    }
+
+    peakMeterSource.setNewData (true);
+    rmsMeterSource.setNewData (true);
+}
+
+//==============================================================================
+void Vendrake3AudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (parameterID == ParamIDs::Master_Mix_ID)
+        mix = newValue / 100.0f;
+    else if (parameterID == ParamIDs::Plugin_Enable_ID)
+        enabled = newValue != 0.0f;
+    else if (parameterID == ParamIDs::InputGain_ID)
+        inputGain = newValue > -100.0f ? std::pow (10.0, 0.05 * (double) newValue) : 0.0;
+    else if (parameterID == ParamIDs::ChannelConfiguration_ID)
+        setChannelConfiguration ((int) newValue);
+    else if (parameterID == ParamIDs::Boost_ID)
+        setBoost ((double) newValue);
+    else if (parameterID == ParamIDs::Frequency_ID)
+        set_Frequency_updated ((double) newValue);
+    else if (parameterID == ParamIDs::Mode_ID)
+        mode = (int) newValue;
+    else if (parameterID == ParamIDs::Analog_ID)
+        analog = newValue != 0.0f;
+}
+
+void Vendrake3AudioProcessor::setChannelConfiguration (int configuration)
+{
+    const std::lock_guard<std::recursive_mutex> lock (tuningLock);
+
+    channelConfiguration = configuration;
+
+    // Stereo: every channel; Mid: channel 0 only; Side: channel 1 only.
+    const auto index = configuration == 1 ? 0 : configuration == 2 ? 1 : -1;
+
+    resonantHighPass.channelIndex = index;
+    boostLowPass.channelIndex = index;
+    cutLowPass.channelIndex = index;
+    comboHighPass.channelIndex = index;
+    saturator.channelIndex = index;
+    analogLowPass.channelIndex = index;
+}
+
+void Vendrake3AudioProcessor::setBoost (double decibels)
+{
+    const std::lock_guard<std::recursive_mutex> lock (tuningLock);
+
+    boostDb = decibels;
+
+    // The Classic filter's resonance grows with the boost: Q 0.707 at 0 dB, 11.205 at 24 dB.
+    const auto q = decibels > -100.0 ? (float) (std::pow (10.0, 0.05 * decibels) * 0.707) : 0.0f;
+    const auto Q = (std::isnan (q) || q < 0.01f) ? 0.01 : (double) q;
+
+    resonantHighPass.changeCoefficients ([Q] (MyIIRCoefficients& running, MyIIRCoefficients& oversampled)
+                                         {
+                                             running.Q = Q;
+                                             running.calculateCoeff();
+                                             oversampled.Q = Q;
+                                             oversampled.calculateCoeff();
+                                         },
+                                         false);
+
+    setGainAndFreq();
+}
+
+void Vendrake3AudioProcessor::set_Frequency_updated (double frequency)
+{
+    const std::lock_guard<std::recursive_mutex> lock (tuningLock);
+
+    frequencyHz = frequency;
+
+    const auto f = (float) frequency;
+    resonantHighPass.setFrequency (f, 0.0f, false);
+    comboHighPass.setFrequency (f * 0.5f, 0.0f, false);
+    analogLowPass.setFrequency (f, 0.0f, false);
+
+    setGainAndFreq();
+}
+
+void Vendrake3AudioProcessor::setGainAndFreq()
+{
+    const std::lock_guard<std::recursive_mutex> lock (tuningLock);
+
+    const auto db = boostDb.load();
+    const auto frequency = frequencyHz.load();
+
+    // The boost band adds (10^(B/20) - 1) × LP1, cornered at 3 f / (10^(B/20) - 1); the cut band
+    // adds (10^(-B/20) - 1) × LP2, cornered at 7.2 f / (1 - 10^(-B/20)). Without a band gain the
+    // corners fall back to 20 kHz.
+    const auto gainOfBoost = db > -100.0 ? (float) (std::pow (10.0, db / 20.0) - 1.0) : -1.0f;
+    const auto cornerOfBoost = gainOfBoost > 0.01f ? (float) (frequency / (double) gainOfBoost) : 20000.0f;
+    boostGain = gainOfBoost;
+    boostCorner = cornerOfBoost;
+    boostLowPass.setFrequency (cornerOfBoost * 3.0f, 0.0f, false);
+
+    const auto gainOfCut = db < 100.0 ? (float) (std::pow (10.0, -db / 20.0) - 1.0) : -1.0f;
+    const auto cornerOfCut = -gainOfCut > 0.01f ? (float) (-1.8 * frequency / (double) gainOfCut) : 20000.0f;
+    cutGain = gainOfCut;
+    cutCorner = cornerOfCut;
+    cutLowPass.setFrequency (cornerOfCut * 4.0f, 0.0f, false);
 }
 
 //==============================================================================

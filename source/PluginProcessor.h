@@ -65,8 +65,59 @@ public:
     juce::UndoManager undoManager { 30000, 30 };
     juce::AudioProcessorValueTreeState valueTreeState;
 
+    //==============================================================================
+    // Signal-chain settings: written by parameterChanged on whichever thread changed a parameter,
+    // read once per block by processBlock.
+    std::atomic<bool> enabled { false };
+    std::atomic<float> mix { 0.0f };                // wet share 0..1
+    std::atomic<double> inputGain { 0.0 };          // linear
+    double previousInputGain = 0.0;                 // audio thread: where the next gain ramp starts
+    std::atomic<int> channelConfiguration { 0 };    // 0 Stereo, 1 Mid, 2 Side
+    std::atomic<double> boostDb { 0.0 };
+    std::atomic<double> frequencyHz { 0.0 };
+    std::atomic<int> mode { 0 };                    // 0 Classic, 1 Passive, 2 Combo
+    std::atomic<bool> analog { false };
+    float blockMix = 0.0f;                          // audio thread: mix as read at block start
+
+    MyIIRFilter2<float> boostLowPass;               // boost band of Passive and Combo
+    MyIIRFilter2<float> cutLowPass;                 // cut band of Passive and Combo
+    MyIIRFilter2<float> resonantHighPass;           // the Classic filter
+    MyIIRFilter2<float> comboHighPass;              // on the boost band in Combo
+    MyIIRFilter2<float> analogLowPass;              // the Classic Analog path
+    Distortion2<float> saturator;                   // the Analog paths
+
+    // The two Passive bands: linear gains and corner bases (Hz).
+    std::atomic<float> boostGain { 0.0f }, cutGain { 0.0f };
+    std::atomic<float> boostCorner { 100.0f }, cutCorner { 100.0f };
+
+    Envelope peakEnvelope, rmsEnvelope;
+    MyMeterSource peakMeterSource, rmsMeterSource;
+    MyMeterSource channelCountSource;               // {input channels, output channels}
+
+    /** Stores the frequency (Hz), retunes the filters that follow it, then setGainAndFreq. */
+    void set_Frequency_updated (double frequency);
+
+    /** Recomputes the Passive band gains and corners from the boost and the frequency, and
+        retunes the two band filters. */
+    void setGainAndFreq();
+
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    void setChannelConfiguration (int configuration);
+    void setBoost (double decibels);
+
+    /** The peak and RMS followers over the first numChannels channels, then the meter values. */
+    template <typename SampleType>
+    void updateMeters (const juce::AudioBuffer<SampleType>& buffer, int numChannels) noexcept;
+
+    // Working buffers, sized in prepareToPlay; a larger block from the host grows them.
+    juce::AudioBuffer<float> dry, band1, band2;
+
+    // Serialises the parameter changes that retune filters (they read each other's settings);
+    // held for a few coefficient computations. The audio thread never waits for it in
+    // processBlock, only when a host applies automation through parameterChanged.
+    std::recursive_mutex tuningLock;
 
     /** Applies the stored size to the open editor; on the message thread only. */
     void resizeActiveEditor();

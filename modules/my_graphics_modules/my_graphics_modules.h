@@ -28,6 +28,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 // DSP building blocks: no GUI, used on the audio thread.
+#include "dsp/MyFloatLanes.h"
 #include "dsp/MyIIRFilter.h"
 #include "dsp/Distortion2.h"
 #include "dsp/Envelope.h"

@@ -1,1 +1,178 @@
 #pragma once
+
+//==============================================================================
+/**
+    One set of second-order (biquad) or first-order filter coefficients in double precision,
+    computed from a type code, a frequency, a Q, a gain and a sample rate.
+
+    Type codes: 0 and 1 low-pass, 2 high-pass, 3 low shelf, 4 high shelf, 5 band-pass with constant
+    skirt gain, 6 band-pass with a 0 dB peak, 9 notch, 10 peaking, 12 all-pass, 13 one-pole low-pass,
+    14 one-pole high-pass, 15 one-pole variant, 18 tilt shelf; every other code is a custom set
+    whose raw coefficients are kept as the owner wrote them.
+*/
+struct MyIIRCoefficients
+{
+    /** Recomputes w0, alpha, A, the raw and the normalised coefficients and, for the designed
+        types, outputGain. */
+    void calculateCoeff();
+
+    /** Tunes to frequency when it lies above 0.01 Hz and below half of this set's sample rate
+        (limited to 0.499 times the rate) and recomputes; otherwise changes nothing.
+        Returns whether the frequency was accepted. */
+    bool setFrequencyGuarded (float newFrequency);
+
+    double w0 = 0.0;       // 2π × frequency / sampleRate
+    double alpha = 0.0;    // sin (w0) / (2 Q)
+    double A = 0.0;        // √gain (√(gain²) for the tilt shelf)
+    double Q = 1.0;
+    double gain = 1.0;     // linear, used by the shelves, the peaking and the tilt types
+    double sampleRate = 44100.0;
+    int type = 0;
+    double frequency = 1.0;
+
+    // Normalised: the raw values divided by the raw a0, so a0 is always 1.
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0, a0 = 1.0, a1 = 0.0, a2 = 0.0;
+
+    double rawB0 = 0.0, rawB1 = 0.0, rawB2 = 0.0, rawA0 = 1.0, rawA1 = 0.0, rawA2 = 0.0;
+
+    double outputGain = 1.0;   // applied after the filter by the runners that use it
+};
+
+//==============================================================================
+/**
+    A self-contained filter description with a complex frequency response, for displays.
+
+    Its coefficients are computed and its response is read under its own mutex, so a display on
+    the message thread can read the response while another thread retunes the filter. Set the
+    fields, then call calculateCoeff.
+*/
+class MyIIRFilter
+{
+public:
+    MyIIRFilter() = default;
+
+    /** The coefficient design of MyIIRCoefficients, except that cos w0 and 2√A (e^-w0 for the
+        one-pole types) are rounded to single precision, types 1 and 15 keep their raw
+        coefficients, type 18 is the plain high shelf and outputGain is left alone. */
+    void calculateCoeff();
+
+    /** H(e^jw) at w = 2π × frequencyHz / sampleRate, times outputGain. */
+    std::complex<double> getComplexAtFrequency (double frequencyHz) const;
+
+    double sampleRate = 44100.0;
+    bool enabled = true;           // a display leaves a disabled filter out of its curve
+    double Q = 1.0;
+    double gain = 1.0;             // linear
+    double A = 1.0;
+    double outputGain = 1.0;       // multiplies the complex response
+    double frequency = 1.0;
+    double w0 = 0.0;
+    double alpha = 0.0;
+
+    // Normalised coefficients (a0 = 1).
+    double a1 = 0.0, a2 = 0.0, b0 = 0.0, b1 = 0.0, b2 = 0.0;
+
+    double rawA0 = 1.0, rawA1 = 0.0, rawA2 = 0.0, rawB0 = 0.0, rawB1 = 0.0, rawB2 = 0.0;
+
+    int type = 0;
+    bool parallel = false;         // how a display combines this filter with the ones before it
+    float parallelWeight = 0.0f;
+
+    /** Held while the coefficients are computed or the response is read. */
+    mutable std::mutex mutex;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (MyIIRFilter)
+};
+
+//==============================================================================
+/**
+    Multi-channel filter runner.
+
+    It keeps a running coefficient set in double precision (`coefficients`), which whoever tunes
+    the filter writes, and a single-precision copy of it that `process` uses. Tuning marks the
+    filter dirty; the owner applies the pending coefficients on the audio thread at block start.
+
+    Threads: the running sets may be retuned from any thread (`setFrequency`, `setGain`,
+    `changeCoefficients`); each change holds a short spin lock. `applyPendingCoefficients` only
+    tries that lock, so the audio thread never waits: while a set is being written the block keeps
+    the previous coefficients and takes the new ones at the next block. `prepare` runs while
+    processing is stopped. The float set, the state and `process` belong to the audio thread.
+
+    `oversampledCoefficients` follows every retuning at four times the prepared rate; no audio
+    path uses it (displays evaluate it).
+*/
+template <typename SampleType>
+class MyIIRFilter2
+{
+public:
+    static_assert (std::is_same<SampleType, float>::value, "the runners work in single precision");
+
+    MyIIRFilter2();
+
+    /** Tunes to spec.sampleRate, sizes the per-channel state for spec.numChannels, applies the
+        coefficients and clears the state. */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** Filters the block in place: every prepared channel when channelIndex is -1, otherwise only
+        that channel. A disabled filter leaves the block as it is. */
+    void process (const juce::dsp::ProcessContextReplacing<SampleType>& context) noexcept;
+
+    /** Sets the state of every channel, both stages, to value. */
+    void reset (SampleType value = SampleType (0)) noexcept;
+
+    /** Retunes the running set, then the oversampled set, each under its own sample rate's guard;
+        then applies the coefficients (immediately = true: only from the thread that runs process)
+        or marks the filter dirty. */
+    void setFrequency (float newFrequency, float unused, bool immediately);
+
+    /** gain = max (0.0001, linearGain) (a NaN takes 0.0001) into both sets, recomputed; dirty. */
+    void setGain (float linearGain);
+
+    /** Calls change (coefficients, oversampledCoefficients) under the coefficient lock, then
+        applies the running set at once or marks the filter dirty. */
+    template <typename ChangeFn>
+    void changeCoefficients (ChangeFn&& change, bool immediately)
+    {
+        const juce::SpinLock::ScopedLockType lock (coefficientLock);
+        change (coefficients, oversampledCoefficients);
+
+        if (immediately)
+            copyRunningSet();
+        else
+            dirty.store (true, std::memory_order_release);
+    }
+
+    /** Audio thread, block start: when dirty and the running set is not being written, copies it
+        into the float set and clears dirty. Returns whether it did. Never waits. */
+    bool applyPendingCoefficients() noexcept;
+
+    //==============================================================================
+    MyIIRCoefficients oversampledCoefficients;
+    MyIIRCoefficients coefficients;
+    std::atomic<bool> dirty { true };
+
+    std::vector<SampleType> x1, x2, y1, y2;
+
+    // The float set: the running set's normalised coefficients and output gain.
+    SampleType b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, outputGain { 1 };
+
+    // Second stage of type 11. It starts as a pass-through, so a type-11 filter whose second
+    // stage nobody set sounds like its first stage instead of going silent.
+    std::vector<SampleType> stage2X1, stage2X2, stage2Y1, stage2Y2;
+    SampleType stage2B0 { 1 }, stage2B1 {}, stage2B2 {}, stage2A1 {}, stage2A2 {};
+
+    int filterType = 0;
+    std::atomic<bool> enabled { true };
+    std::atomic<int> channelIndex { -1 };   // -1 every channel, otherwise only that channel
+
+private:
+    void copyRunningSet() noexcept;
+
+    template <typename Lanes, int numLanes>
+    void processLanes (SampleType* const* channels, const int* channelNumbers, size_t numSamples) noexcept;
+
+    juce::SpinLock coefficientLock;
+
+    JUCE_DECLARE_NON_COPYABLE (MyIIRFilter2)
+};
