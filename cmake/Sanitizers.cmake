@@ -4,8 +4,11 @@ if(VENDRAKE3_ASAN AND VENDRAKE3_TSAN)
     message(FATAL_ERROR "VENDRAKE3_ASAN and VENDRAKE3_TSAN cannot be combined")
 endif()
 
+# JUCE's MemoryBlock copies empty blocks with memcpy (nullptr, nullptr, 0), which the nonnull
+# check reports although nothing is read or written; that one check is left out.
 if(VENDRAKE3_ASAN)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize=nonnull-attribute
+                        -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
