@@ -7,6 +7,9 @@ void Distortion2<SampleType>::processKnee (const juce::dsp::ProcessContextReplac
     auto& block = context.getOutputBlock();
     const auto selected = channelIndex.load (std::memory_order_relaxed);
 
+    if (block.getNumSamples() == 0)
+        return;
+
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
         if (selected == -1 || selected == (int) ch)
             processChannel (block.getChannelPointer (ch), block.getNumSamples());

@@ -377,6 +377,10 @@ void MyIIRFilter2<SampleType>::process (const juce::dsp::ProcessContextReplacing
     auto& block = context.getOutputBlock();
     const auto numChannels = (int) juce::jmin (block.getNumChannels(), x1.size());
     const auto numSamples = block.getNumSamples();
+
+    if (numSamples == 0)
+        return;
+
     const auto selected = channelIndex.load (std::memory_order_relaxed);
 
     SampleType* channels[4];
