@@ -59,13 +59,20 @@ TEST (Saturator, ProcessorSettingsGiveTheKneeValues)
 
 TEST (Saturator, LanesFollowTheExpfKneeWhereverASampleFalls)
 {
-    Distortion2<float> processorKnee, defaultKnee;
+    Distortion2<float> processorKnee, defaultKnee, twistedKnee;
     useProcessorSettings (processorKnee);
+
+    // Below-zero thresholds and range: the halves overlap, and the upper half can throw a sample
+    // below the lower threshold, where the lower half bends it again.
+    twistedKnee.positiveThreshold = -0.1f;
+    twistedKnee.positiveRange = -1.5f;
+    twistedKnee.negativeThreshold = -0.2f;
+    twistedKnee.negativeSlope = 3.0f;
 
     std::mt19937 rng (7);
     std::uniform_real_distribution<float> dist (-2.0f, 2.0f);
 
-    for (auto* d : { &processorKnee, &defaultKnee })
+    for (auto* d : { &processorKnee, &defaultKnee, &twistedKnee })
         for (const int length : { 1, 3, 4, 5, 257 })
         {
             juce::AudioBuffer<float> buffer (1, length);
