@@ -61,10 +61,10 @@ namespace
             juce::FloatVectorOperations::copy (destination.getWritePointer (ch), source.getReadPointer (ch), numSamples);
     }
 
+    /** The first numChannels × numSamples of a working buffer (empty without channels). */
     juce::dsp::AudioBlock<float> blockOf (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
     {
-        return juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, (size_t) numChannels)
-                                                    .getSubBlock (0, (size_t) numSamples);
+        return juce::dsp::AudioBlock<float> (buffer.getArrayOfWritePointers(), (size_t) numChannels, (size_t) numSamples);
     }
 
     template <typename Processor>
@@ -195,7 +195,10 @@ void Vendrake3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
             buffer.copyFrom (ch, 0, buffer, ins - 1, 0, n);
     }
 
-    if (! enabled.load())
+    // An empty block has nothing to process. It also leaves the input gain ramp pending, so a
+    // change that arrives with it (hosts deliver automation that way) still ramps in the next
+    // block instead of stepping.
+    if (! enabled.load() || n == 0)
     {
         if (ins > 0)
             updateMeters (buffer, ins);

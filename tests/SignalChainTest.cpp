@@ -446,7 +446,7 @@ TEST_F (SignalChain, InputGainRampsAcrossTheFirstBlockAfterAChange)
             ASSERT_EQ (second.getSample (ch, i), secondInput.getSample (ch, i) * to) << i;
 }
 
-TEST_F (SignalChain, EmptyBlockChangesNothingAudible)
+TEST_F (SignalChain, EmptyBlockChangesNothingAudibleAndKeepsTheGainRamp)
 {
     Settings s;
     s.mode = 2;
@@ -458,9 +458,14 @@ TEST_F (SignalChain, EmptyBlockChangesNothingAudible)
     withEmpty->processBlock (a, midi);
     without->processBlock (b, midi);
 
+    // A gain change that arrives with an empty block still ramps in the next one.
+    for (auto* p : { withEmpty.get(), without.get() })
+        setParameter (*p, ParamIDs::InputGain_ID, -9.0f);
+
     juce::AudioBuffer<float> empty (2, 0);
     withEmpty->processBlock (empty, midi);
     EXPECT_EQ (withEmpty->peakMeterSource.getValue (1), without->peakMeterSource.getValue (1));
+    EXPECT_NE (withEmpty->previousInputGain, withEmpty->inputGain);
 
     a = chain::noise (2, 512, 11);
     b = a;
@@ -487,6 +492,21 @@ TEST_F (SignalChain, ALargerBlockThanPreparedGivesTheSameOutput)
 
     for (int ch = 0; ch < 2; ++ch)
         EXPECT_TRUE (chain::bitIdentical (a, ch, b, ch));
+}
+
+TEST_F (SignalChain, WithoutInputsEveryOutputIsSilent)
+{
+    Settings s;
+    s.mode = 2;
+    s.analog = true;
+    auto p = chain::makeProcessor (0, 2, s);
+
+    auto buffer = chain::noise (2, 512, 15);
+    p->peakMeterSource.setNewData (false);
+    p->processBlock (buffer, midi);
+
+    EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
+    EXPECT_FALSE (p->peakMeterSource.hasNewData());
 }
 
 TEST_F (SignalChain, ExtraOutputsCarryTheLastInputThroughTheWetPathOnly)
