@@ -61,10 +61,10 @@ namespace
             juce::FloatVectorOperations::copy (destination.getWritePointer (ch), source.getReadPointer (ch), numSamples);
     }
 
+    /** The first numChannels × numSamples of a working buffer (empty without channels). */
     juce::dsp::AudioBlock<float> blockOf (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
     {
-        return juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, (size_t) numChannels)
-                                                    .getSubBlock (0, (size_t) numSamples);
+        return juce::dsp::AudioBlock<float> (buffer.getArrayOfWritePointers(), (size_t) numChannels, (size_t) numSamples);
     }
 
     template <typename Processor>
@@ -195,7 +195,10 @@ void Vendrake3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
             buffer.copyFrom (ch, 0, buffer, ins - 1, 0, n);
     }
 
-    if (! enabled.load())
+    // An empty block has nothing to process. It also leaves the input gain ramp pending, so a
+    // change that arrives with it (hosts deliver automation that way) still ramps in the next
+    // block instead of stepping.
+    if (! enabled.load() || n == 0)
     {
         if (ins > 0)
             updateMeters (buffer, ins);
@@ -331,86 +334,103 @@ void Vendrake3AudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& b
 //==============================================================================
 namespace
 {
-    /** Peak and mean-square followers of up to four channels side by side in lanes. */
-    template <typename L>
-    struct FollowerLanes
+    /** The peak followers of one or two channels in lanes 0 and 1 and their mean-square
+        followers in lanes 2 and 3 of one register. Every lane steps as c·u + (1 − c)·s: with
+        the attack coefficient while its input u (|x| or x²) lies above its state s, otherwise
+        with its release coefficient. A peak lane's release accelerates from its start towards
+        its final value, and min (release, final) is the one in use; the mean-square lanes hold
+        an infinite release, so they always use their final one. */
+    struct FollowerPair
     {
-        // Peak: attack, release, their complements, release start and acceleration.
-        L a, oneMinusA, r, oneMinusR, start, k;
-        // Mean square: attack and release, and their complements.
-        L rmsA, rmsOneMinusA, rmsR, rmsOneMinusR;
-        L one;
+        using L = MyFloatLanes::Float4;
 
-        L level, release, meanSquare;
+        FollowerPair (const Envelope& peak, const Envelope& rms, int firstChannel, int numChannels) noexcept
+            : first (firstChannel), count (numChannels)
+        {
+            const auto pair = [] (float forPeak, float forMeanSquare)
+            {
+                const float lanes[4] = { forPeak, forPeak, forMeanSquare, forMeanSquare };
+                return L::load (lanes);
+            };
 
-        void step (L p, L q) noexcept
+            const auto infinity = std::numeric_limits<float>::infinity();
+
+            attack = pair (peak.attackCoeff, rms.attackCoeff);
+            attackComplement = pair (1.0f - peak.attackCoeff, 1.0f - rms.attackCoeff);
+            finalRelease = pair (peak.releaseCoeff, rms.releaseCoeff);
+            releaseStart = pair (peak.releaseStart, infinity);
+            acceleration = pair (peak.releaseAcceleration, 1.0f);
+            one = L::broadcast (1.0f);
+
+            float s[4] = {}, r[4] = { 0.0f, 0.0f, infinity, infinity };
+
+            for (int k = 0; k < count; ++k)
+            {
+                s[k] = peak.levels[(size_t) (first + k)];
+                s[k + 2] = rms.levels[(size_t) (first + k)];
+                r[k] = peak.releaseNow[(size_t) (first + k)];
+            }
+
+            state = L::load (s);
+            release = L::load (r);
+        }
+
+        void storeInto (Envelope& peak, Envelope& rms) const noexcept
+        {
+            for (int k = 0; k < count; ++k)
+            {
+                peak.levels[(size_t) (first + k)] = state.get (k);
+                rms.levels[(size_t) (first + k)] = state.get (k + 2);
+                peak.releaseNow[(size_t) (first + k)] = release.get (k);
+            }
+        }
+
+        /** u = (|x0|, |x1|, x0², x1²). For the mean square, "rising" (s < u) is the complement
+            of the release condition u ≤ s, NaN apart, where both candidates are NaN anyway. */
+        forcedinline void step (L u) noexcept
         {
             using namespace MyFloatLanes;
 
-            const auto rising = lessThan (level, p);
-            const auto accelerating = lessThan (release, r);
+            const auto rising = lessThan (state, u);
+            const auto falling = minOf (release, finalRelease);
 
-            const auto attacked = a * p + oneMinusA * level;
-            const auto easing = release * p + (one - release) * level;
-            const auto released = r * p + oneMinusR * level;
-
-            level = select (rising, attacked, select (accelerating, easing, released));
-            release = select (rising, start, select (accelerating, release * k, release));
-
-            // The coefficient is the release one while the square does not rise above the mean.
-            const auto falling = lessOrEqual (q, meanSquare);
-            meanSquare = select (falling, rmsR * q + rmsOneMinusR * meanSquare, rmsA * q + rmsOneMinusA * meanSquare);
+            state = select (rising, attack * u + attackComplement * state, falling * u + (one - falling) * state);
+            release = select (rising, releaseStart, select (lessThan (release, finalRelease), release * acceleration, release));
         }
+
+        int first, count;
+        L attack, attackComplement, finalRelease, releaseStart, acceleration, one;
+        L state, release;
     };
 
-    /** Runs the followers of channels first .. first + numLanes - 1 over the block, starting from
-        and returning to the envelopes' per-channel state. */
-    template <typename L, int numLanes, typename SampleType>
-    void followChannels (Envelope& peak, Envelope& rms, const SampleType* const* channels, int first, int numSamples) noexcept
+    template <int numChannels>
+    void followPair (FollowerPair& f, const float* const* channels, int numSamples) noexcept
     {
-        using Access = MyFloatLanes::ChannelLanes<L, numLanes>;
+        using namespace MyFloatLanes;
 
-        float* levelPtr[numLanes];
-        float* releasePtr[numLanes];
-        float* meanSquarePtr[numLanes];
-
-        for (int k = 0; k < numLanes; ++k)
+        for (int i = 0; i < numSamples; ++i)
         {
-            levelPtr[k] = peak.levels.data() + first + k;
-            releasePtr[k] = peak.releaseNow.data() + first + k;
-            meanSquarePtr[k] = rms.levels.data() + first + k;
+            const auto x = Float4::gather<numChannels> (channels, (size_t) i);
+            f.step (lowHalves (absOf (x), x * x));
         }
+    }
 
-        const auto b = [] (float c) { return Access::broadcast (c); };
-
-        FollowerLanes<L> f { b (peak.attackCoeff), b (1.0f - peak.attackCoeff), b (peak.releaseCoeff), b (1.0f - peak.releaseCoeff),
-                             b (peak.releaseStart), b (peak.releaseAcceleration),
-                             b (rms.attackCoeff), b (1.0f - rms.attackCoeff), b (rms.releaseCoeff), b (1.0f - rms.releaseCoeff),
-                             b (1.0f),
-                             Access::load (levelPtr, 0), Access::load (releasePtr, 0), Access::load (meanSquarePtr, 0) };
-
-        if constexpr (std::is_same<SampleType, float>::value)
+    void followPair (FollowerPair& f, const double* const* channels, int numSamples) noexcept
+    {
+        // The peak of each sample as float, the square in double rounded to float.
+        for (int i = 0; i < numSamples; ++i)
         {
-            for (int i = 0; i < numSamples; ++i)
+            float u[4] = {};
+
+            for (int k = 0; k < f.count; ++k)
             {
-                const auto x = Access::load (channels + first, (size_t) i);
-                f.step (MyFloatLanes::absOf (x), x * x);
+                const auto x = channels[k][i];
+                u[k] = std::abs ((float) x);
+                u[k + 2] = (float) (x * x);
             }
-        }
-        else
-        {
-            static_assert (numLanes == 1, "double buffers run one channel at a time");
 
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const auto x = channels[first][i];
-                f.step (std::abs ((float) x), (float) (x * x));
-            }
+            f.step (MyFloatLanes::Float4::load (u));
         }
-
-        Access::store (f.level, levelPtr, 0);
-        Access::store (f.release, releasePtr, 0);
-        Access::store (f.meanSquare, meanSquarePtr, 0);
     }
 }
 
@@ -423,30 +443,25 @@ void Vendrake3AudioProcessor::updateMeters (const juce::AudioBuffer<SampleType>&
                               (int) rmsEnvelope.levels.size() });
 
     const auto* const* channels = buffer.getArrayOfReadPointers();
-    const auto numSamples = buffer.getNumSamples();
 
-    for (int first = 0; first < numChannels;)
+    for (int first = 0; first < numChannels; first += 2)
     {
-        const auto count = std::is_same<SampleType, float>::value ? juce::jmin (4, numChannels - first) : 1;
+        const auto count = juce::jmin (2, numChannels - first);
+        FollowerPair f (peakEnvelope, rmsEnvelope, first, count);
 
         if constexpr (std::is_same<SampleType, float>::value)
         {
-            using MyFloatLanes::Float4;
-
-            switch (count)
-            {
-                case 4:  followChannels<Float4, 4> (peakEnvelope, rmsEnvelope, channels, first, numSamples); break;
-                case 3:  followChannels<Float4, 3> (peakEnvelope, rmsEnvelope, channels, first, numSamples); break;
-                case 2:  followChannels<Float4, 2> (peakEnvelope, rmsEnvelope, channels, first, numSamples); break;
-                default: followChannels<float, 1> (peakEnvelope, rmsEnvelope, channels, first, numSamples); break;
-            }
+            if (count == 2)
+                followPair<2> (f, channels + first, buffer.getNumSamples());
+            else
+                followPair<1> (f, channels + first, buffer.getNumSamples());
         }
         else
         {
-            followChannels<float, 1> (peakEnvelope, rmsEnvelope, channels, first, numSamples);
+            followPair (f, channels + first, buffer.getNumSamples());
         }
 
-        first += count;
+        f.storeInto (peakEnvelope, rmsEnvelope);
     }
 
     for (int ch = 0; ch < numChannels; ++ch)

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "ReferenceDsp.h"
 
 #include <my_graphics_modules/my_graphics_modules.h>
 
@@ -339,44 +340,6 @@ TEST (FilterRunner, ChannelSelectionAndUnpreparedChannels)
 }
 
 //==============================================================================
-namespace
-{
-    /** The runners written out for one channel, as the reference for the filter's lanes. */
-    struct ReferenceRunner
-    {
-        float b0, b1, b2, a1, a2, gain;
-        float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        float sx1 = 0, sx2 = 0, sy1 = 0, sy2 = 0;   // second stage: a pass-through
-
-        float biquad (float in)
-        {
-            const float y = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1; x1 = in; y2 = y1; y1 = y;
-            return y;
-        }
-
-        float process (int type, float x)
-        {
-            switch (type)
-            {
-                case 13: { const float y = b0 * x - a1 * y1; y1 = y; return y; }
-                case 14: { const float y = b0 * x + b1 * x1 - a1 * y1; x1 = x; y1 = y; return y; }
-                case 1:  biquad (0.0f); return 2.0f * biquad (x);
-                case 7:
-                case 8:  biquad (x); return biquad (x);
-                case 11:
-                {
-                    const float v = biquad (x) * gain;
-                    const float y = 1.0f * v + 0.0f * sx1 + 0.0f * sx2 - 0.0f * sy1 - 0.0f * sy2;
-                    sx2 = sx1; sx1 = v; sy2 = sy1; sy1 = y;
-                    return y * gain;
-                }
-                default: return biquad (x) * gain;
-            }
-        }
-    };
-}
-
 TEST (FilterRunner, EveryRunnerMatchesItsFormulaOnEveryChannelGrouping)
 {
     // One to six channels cover the single channel, the two-, three- and four-lane groups and a
@@ -398,12 +361,12 @@ TEST (FilterRunner, EveryRunnerMatchesItsFormulaOnEveryChannelGrouping)
 
             for (int ch = 0; ch < numChannels; ++ch)
             {
-                ReferenceRunner ref { f.b0, f.b1, f.b2, f.a1, f.a2, f.outputGain };
+                auto ref = reference::FilterRunner::of (f);
                 bool same = true;
 
                 for (int i = 0; i < 300; ++i)
                 {
-                    const auto expected = ref.process (type, original.getSample (ch, i));
+                    const auto expected = ref.process (original.getSample (ch, i));
                     const auto actual = buffer.getSample (ch, i);
                     same = same && std::memcmp (&expected, &actual, sizeof (float)) == 0;
                 }

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "ReferenceDsp.h"
 
 #include <my_graphics_modules/my_graphics_modules.h>
 
@@ -15,28 +16,6 @@ namespace
         d.inputGain = d.postGain = 1.0f;
         d.outputGain = 0.25f;
         d.drive = 4.0f;
-    }
-
-    /** The knee written out per sample with expf. */
-    float referenceKnee (const Distortion2<float>& d, float x)
-    {
-        auto v = d.inputGain * x * d.drive;
-
-        if (v > d.positiveThreshold)
-        {
-            const float e = (v - d.positiveThreshold) * d.positiveSlope;
-            const float t = e > 4.0f ? 1.0f : (std::exp (2.0f * e) - 1.0f) / (std::exp (2.0f * e) + 1.0f);
-            v = d.positiveThreshold + t * d.positiveRange;
-        }
-
-        if (v < -d.negativeThreshold)
-        {
-            const float e = (v + d.negativeThreshold) * d.negativeSlope;
-            const float t = e < -4.0f ? -1.0f : (std::exp (2.0f * e) - 1.0f) / (std::exp (2.0f * e) + 1.0f);
-            v = t * d.negativeRange - d.negativeThreshold;
-        }
-
-        return v * d.outputGain * d.postGain;
     }
 
     void knee (Distortion2<float>& d, juce::AudioBuffer<float>& buffer, bool bypassed = false)
@@ -80,13 +59,20 @@ TEST (Saturator, ProcessorSettingsGiveTheKneeValues)
 
 TEST (Saturator, LanesFollowTheExpfKneeWhereverASampleFalls)
 {
-    Distortion2<float> processorKnee, defaultKnee;
+    Distortion2<float> processorKnee, defaultKnee, twistedKnee;
     useProcessorSettings (processorKnee);
+
+    // Below-zero thresholds and range: the halves overlap, and the upper half can throw a sample
+    // below the lower threshold, where the lower half bends it again.
+    twistedKnee.positiveThreshold = -0.1f;
+    twistedKnee.positiveRange = -1.5f;
+    twistedKnee.negativeThreshold = -0.2f;
+    twistedKnee.negativeSlope = 3.0f;
 
     std::mt19937 rng (7);
     std::uniform_real_distribution<float> dist (-2.0f, 2.0f);
 
-    for (auto* d : { &processorKnee, &defaultKnee })
+    for (auto* d : { &processorKnee, &defaultKnee, &twistedKnee })
         for (const int length : { 1, 3, 4, 5, 257 })
         {
             juce::AudioBuffer<float> buffer (1, length);
@@ -104,7 +90,7 @@ TEST (Saturator, LanesFollowTheExpfKneeWhereverASampleFalls)
 
             for (int i = 0; i < length; ++i)
             {
-                const auto expected = referenceKnee (*d, input.getSample (0, i));
+                const auto expected = reference::knee (*d, input.getSample (0, i));
                 EXPECT_NEAR (buffer.getSample (0, i), expected, 4.0e-7f * std::max (1.0f, std::abs (expected)))
                     << "x = " << input.getSample (0, i);
                 EXPECT_EQ (buffer.getSample (0, i), shifted.getSample (0, i + 1));
@@ -132,5 +118,5 @@ TEST (Saturator, BypassAndChannelSelection)
     knee (d, buffer);
     EXPECT_EQ (std::memcmp (buffer.getReadPointer (0), original.getReadPointer (0), 16 * sizeof (float)), 0);
     for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR (buffer.getSample (1, i), referenceKnee (d, original.getSample (1, i)), 1.0e-7f);
+        EXPECT_NEAR (buffer.getSample (1, i), reference::knee (d, original.getSample (1, i)), 1.0e-7f);
 }

@@ -25,6 +25,7 @@ namespace MyFloatLanes
     inline bool lessOrEqual (float a, float b) noexcept                { return a <= b; }
     inline bool maskAnd (bool a, bool b) noexcept                      { return a && b; }
     inline bool maskAndNot (bool a, bool b) noexcept                   { return a && ! b; }
+    inline bool maskOr (bool a, bool b) noexcept                       { return a || b; }
     inline bool anyOf (bool m) noexcept                                { return m; }
     inline float select (bool m, float ifTrue, float ifFalse) noexcept { return m ? ifTrue : ifFalse; }
 
@@ -119,6 +120,11 @@ namespace MyFloatLanes
         return { { a.lane[0] && ! b.lane[0], a.lane[1] && ! b.lane[1], a.lane[2] && ! b.lane[2], a.lane[3] && ! b.lane[3] } };
     }
 
+    inline Float4Portable::Mask maskOr (Float4Portable::Mask a, Float4Portable::Mask b) noexcept
+    {
+        return { { a.lane[0] || b.lane[0], a.lane[1] || b.lane[1], a.lane[2] || b.lane[2], a.lane[3] || b.lane[3] } };
+    }
+
     inline bool anyOf (Float4Portable::Mask m) noexcept
     {
         return m.lane[0] || m.lane[1] || m.lane[2] || m.lane[3];
@@ -135,6 +141,12 @@ namespace MyFloatLanes
     inline Float4Portable absOf (Float4Portable a) noexcept
     {
         return Float4Portable::zip (a, a, [] (float x, float) { return absOf (x); });
+    }
+
+    /** Lanes 0 and 1 of a, then lanes 0 and 1 of b. */
+    inline Float4Portable lowHalves (Float4Portable a, Float4Portable b) noexcept
+    {
+        return { { a.lane[0], a.lane[1], b.lane[0], b.lane[1] } };
     }
 
     inline Float4Portable roundToIntegral (Float4Portable a) noexcept
@@ -234,6 +246,7 @@ namespace MyFloatLanes
 
     inline Float4Sse2::Mask maskAnd (Float4Sse2::Mask a, Float4Sse2::Mask b) noexcept    { return { _mm_and_ps (a.bits, b.bits) }; }
     inline Float4Sse2::Mask maskAndNot (Float4Sse2::Mask a, Float4Sse2::Mask b) noexcept { return { _mm_andnot_ps (b.bits, a.bits) }; }
+    inline Float4Sse2::Mask maskOr (Float4Sse2::Mask a, Float4Sse2::Mask b) noexcept     { return { _mm_or_ps (a.bits, b.bits) }; }
     inline bool anyOf (Float4Sse2::Mask m) noexcept                                      { return _mm_movemask_ps (m.bits) != 0; }
 
     inline Float4Sse2 select (Float4Sse2::Mask m, Float4Sse2 ifTrue, Float4Sse2 ifFalse) noexcept
@@ -242,6 +255,8 @@ namespace MyFloatLanes
     }
 
     inline Float4Sse2 absOf (Float4Sse2 a) noexcept            { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
+
+    inline Float4Sse2 lowHalves (Float4Sse2 a, Float4Sse2 b) noexcept  { return { _mm_movelh_ps (a.v, b.v) }; }
 
     // Rounds with the current rounding mode (to nearest, ties to even, unless changed), as nearbyint.
     inline Float4Sse2 roundToIntegral (Float4Sse2 a) noexcept  { return { _mm_cvtepi32_ps (_mm_cvtps_epi32 (a.v)) }; }

@@ -217,7 +217,7 @@ namespace MyIIRFilterLanes
         L b0, b1, b2, a1, a2;
         L x1, x2, y1, y2;
 
-        L step (L in) noexcept
+        forcedinline L step (L in) noexcept
         {
             const auto y = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
             x2 = x1;
@@ -377,6 +377,10 @@ void MyIIRFilter2<SampleType>::process (const juce::dsp::ProcessContextReplacing
     auto& block = context.getOutputBlock();
     const auto numChannels = (int) juce::jmin (block.getNumChannels(), x1.size());
     const auto numSamples = block.getNumSamples();
+
+    if (numSamples == 0)
+        return;
+
     const auto selected = channelIndex.load (std::memory_order_relaxed);
 
     SampleType* channels[4];
