@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "PluginEditor.h"
 #include "PresetFiles.h"
 
 namespace
@@ -130,7 +131,7 @@ bool Vendrake3AudioProcessor::hasEditor() const                  { return true; 
 
 juce::AudioProcessorEditor* Vendrake3AudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new Vendrake3AudioProcessorEditor (*this);
 }
 
 int Vendrake3AudioProcessor::getNumPrograms()                                  { return 1; }

@@ -76,17 +76,15 @@ namespace PresetFiles
     bool writePreset (juce::AudioProcessorValueTreeState& parameters, const juce::File& target)
     {
         const auto xml = createPresetXml (parameters);
+        return xml != nullptr && writePresetXml (*xml, target);
+    }
 
-        if (xml == nullptr)
-            return false;
-
+    bool writePresetXml (const juce::XmlElement& xml, const juce::File& target)
+    {
         if (! target.exists() && ! target.create().wasOk())
             return false;
 
-        if (! target.existsAsFile())
-            return false;
-
-        return xml->writeTo (target);
+        return target.existsAsFile() && xml.writeTo (target);
     }
 
     bool isValidPreset (const juce::File& file)

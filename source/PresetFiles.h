@@ -36,6 +36,9 @@ namespace PresetFiles
         nothing where the target is a folder or cannot be created; returns whether it wrote. */
     bool writePreset (juce::AudioProcessorValueTreeState& parameters, const juce::File& target);
 
+    /** Writes preset XML made by createPresetXml, with the same rules as writePreset. */
+    bool writePresetXml (const juce::XmlElement& xml, const juce::File& target);
+
     /** True for a file that parses and names this plug-in in its "Extras" element. */
     bool isValidPreset (const juce::File& file);
 
