@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "SyntheticInput.h"
 
 using host::HostedPluginTest;
 
@@ -25,6 +26,59 @@ namespace
             }
         }
     };
+
+    // Every parameter away from its default, set as a host user would type it.
+    const std::pair<const char*, const char*> awayFromDefaults[] {
+        { "Plugin Enable", "Off" },
+        { "Channel Mode",  "Side" },
+        { "Mix",           "37" },
+        { "Input Gain",    "-6.5" },
+        { "Boost",         "12.5" },
+        { "Frequency",     "250" },
+        { "Mode",          "Combo" },
+        { "Analog",        "On" },
+    };
+
+    /** The host's view of the parameters of awayFromDefaults, in its order. */
+    struct SettingsSeen
+    {
+        juce::StringArray texts;
+        juce::Array<float> values;
+    };
+
+    SettingsSeen setAwayFromDefaults (juce::AudioPluginInstance& instance)
+    {
+        SettingsSeen seen;
+
+        for (const auto& [name, text] : awayFromDefaults)
+        {
+            host::setFromText (instance, name, text);
+
+            if (const auto* parameter = host::findParameter (instance, name))
+            {
+                EXPECT_NE (parameter->getValue(), parameter->getDefaultValue()) << name;
+                seen.texts.add (parameter->getCurrentValueAsText());
+                seen.values.add (parameter->getValue());
+            }
+        }
+
+        return seen;
+    }
+
+    void expectSettings (juce::AudioPluginInstance& instance, const SettingsSeen& expected)
+    {
+        ASSERT_EQ (expected.texts.size(), (int) std::size (awayFromDefaults));
+
+        for (int i = 0; i < expected.texts.size(); ++i)
+        {
+            const auto* name = awayFromDefaults[i].first;
+            const auto* parameter = host::findParameter (instance, name);
+            ASSERT_NE (parameter, nullptr);
+
+            EXPECT_EQ (parameter->getCurrentValueAsText(), expected.texts[i]) << name;
+            EXPECT_NEAR (parameter->getValue(), expected.values[i], 1.0e-6f) << name;
+        }
+    }
 }
 
 //==============================================================================
@@ -223,38 +277,13 @@ TEST_F (HostedPlugin, DISABLED_ClassicAtDefaultBoostCutsA40HzSine)
 
 TEST_F (HostedPlugin, StateSavedFromOneInstanceRestoresIntoAnother)
 {
-    // Every parameter away from its default, set as a host user would type it.
-    const std::pair<const char*, const char*> settings[] {
-        { "Plugin Enable", "Off" },
-        { "Channel Mode",  "Side" },
-        { "Mix",           "37" },
-        { "Input Gain",    "-6.5" },
-        { "Boost",         "12.5" },
-        { "Frequency",     "250" },
-        { "Mode",          "Combo" },
-        { "Analog",        "On" },
-    };
-
     juce::MemoryBlock state;
-    juce::StringArray savedTexts;
-    juce::Array<float> savedValues;
+    SettingsSeen saved;
 
     {
         auto source = createInstance();
         ASSERT_NE (source, nullptr);
-
-        for (const auto& [name, text] : settings)
-        {
-            host::setFromText (*source, name, text);
-
-            const auto* parameter = host::findParameter (*source, name);
-            ASSERT_NE (parameter, nullptr);
-            EXPECT_NE (parameter->getValue(), parameter->getDefaultValue()) << name;
-
-            savedTexts.add (parameter->getCurrentValueAsText());
-            savedValues.add (parameter->getValue());
-        }
-
+        saved = setAwayFromDefaults (*source);
         source->getStateInformation (state);
     }
 
@@ -264,15 +293,7 @@ TEST_F (HostedPlugin, StateSavedFromOneInstanceRestoresIntoAnother)
     ASSERT_NE (restored, nullptr);
     restored->setStateInformation (state.getData(), (int) state.getSize());
 
-    for (int i = 0; i < (int) std::size (settings); ++i)
-    {
-        const auto* name = settings[i].first;
-        const auto* parameter = host::findParameter (*restored, name);
-        ASSERT_NE (parameter, nullptr);
-
-        EXPECT_EQ (parameter->getCurrentValueAsText(), savedTexts[i]) << name;
-        EXPECT_NEAR (parameter->getValue(), savedValues[i], 1.0e-6f) << name;
-    }
+    expectSettings (*restored, saved);
 }
 
 //==============================================================================
@@ -310,4 +331,166 @@ TEST_F (HostedEditor, OpensAndClosesInAWindow)
         testsupport::runMessageLoop (100);
         EXPECT_EQ (instance->getActiveEditor(), nullptr);
     }
+}
+
+namespace
+{
+    /** Runs the message loop until the condition holds, for at most timeoutMs; whether it held. */
+    bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() >= end)
+                return condition();
+
+            testsupport::runMessageLoop (10);
+        }
+
+        return true;
+    }
+
+    // The preset bar of the editor at its default size of 650 x 455.
+    const juce::Rectangle<int> presetBar { 5, 5, 280, 18 };
+    const juce::Rectangle<int> presetList { 51, 5, 188, 18 };
+    const juce::Rectangle<int> saveButton { 244, 5, 18, 18 };
+
+    /** An instance's editor in a window at a fixed place on the screen, for input sent as a user
+        would give it. Positions on the editor are relative to its top-left corner. */
+    class EditorOnScreen
+    {
+    public:
+        EditorOnScreen (juce::AudioPluginInstance& instance, host::SyntheticInput& inputToUse)
+            : input (inputToUse),
+              editor (instance.createEditorIfNeeded())
+        {
+            if (editor == nullptr)
+                return;
+
+            window.setContentOwned (editor, true);
+            window.setTopLeftPosition (100, 100);
+            window.setVisible (true);
+        }
+
+        /** Whether the editor opened at the default size, which the positions above belong to,
+            and the plug-in has drawn it (before, the preset bar shows one flat colour). */
+        ::testing::AssertionResult isDrawnAtDefaultSize() const
+        {
+            if (editor == nullptr)
+                return ::testing::AssertionFailure() << "no editor";
+
+            if (editor->getWidth() != 650 || editor->getHeight() != 455)
+                return ::testing::AssertionFailure() << "the editor opened at " << editor->getWidth() << " x " << editor->getHeight();
+
+            const auto drawn = runMessageLoopUntil ([this]
+            {
+                const auto image = grab (presetBar);
+
+                for (int y = 0; y < image.getHeight(); ++y)
+                    for (int x = 0; x < image.getWidth(); ++x)
+                        if (image.getPixelAt (x, y) != image.getPixelAt (0, 0))
+                            return true;
+
+                return false;
+            });
+
+            return drawn ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "the editor was never drawn";
+        }
+
+        void click (juce::Point<int> onEditor)
+        {
+            input.click (juce::Desktop::getInstance().getDisplays().logicalToPhysical (editor->localPointToGlobal (onEditor)));
+        }
+
+        juce::Colour colourAt (juce::Point<int> onEditor) const
+        {
+            return grab ({ onEditor.x, onEditor.y, 1, 1 }).getPixelAt (0, 0);
+        }
+
+    private:
+        host::SyntheticInput& input;
+        juce::AudioProcessorEditor* const editor;   // owned by the window
+        juce::DocumentWindow window { "Vendrake 3", juce::Colours::black, juce::DocumentWindow::closeButton };
+
+        juce::Image grab (juce::Rectangle<int> onEditor) const
+        {
+            return input.grabScreen (juce::Desktop::getInstance().getDisplays().logicalToPhysical (editor->localAreaToGlobal (onEditor)));
+        }
+    };
+}
+
+// The editor runs inside the plug-in's own copy of JUCE, out of the host's reach, so it is driven
+// through the X server like a user's mouse and keyboard.
+TEST_F (HostedEditor, PresetSavedInOneInstanceLoadsInAnother)
+{
+    ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
+
+    host::SyntheticInput input;
+    ASSERT_TRUE (input.getProblem().isEmpty()) << input.getProblem();
+
+    const auto presetFile = dataHome.presetFolder().getChildFile ("HostPreset.zpra");
+    SettingsSeen saved;
+
+    {
+        auto source = createInstance();
+        ASSERT_NE (source, nullptr);
+        saved = setAwayFromDefaults (*source);
+
+        EditorOnScreen screen (*source, input);
+        ASSERT_TRUE (screen.isDrawnAtDefaultSize());
+
+        // The list turns into a white name field holding the selected prompt, which typing replaces.
+        screen.click (saveButton.getCentre());
+        const auto inNameField = juce::Point<int> (presetList.getRight() - 9, presetList.getCentreY());
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return screen.colourAt (inNameField) == juce::Colours::white; }))
+            << "no name field after clicking save";
+
+        input.type ("HostPreset");
+        input.press (host::SyntheticInput::Key::returnKey);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return presetFile.existsAsFile(); })) << "nothing saved";
+    }
+
+    // The named preset and nothing else: no default preset saved along with it.
+    EXPECT_EQ (dataHome.presetFolder().findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+
+    const auto xml = juce::XmlDocument::parse (presetFile);
+    ASSERT_NE (xml, nullptr);
+    const auto* extras = xml->getChildByName ("Extras");
+    ASSERT_NE (extras, nullptr);
+    EXPECT_EQ (extras->getIntAttribute ("PluginVersion"), 0x30001);
+    EXPECT_EQ (extras->getIntAttribute ("PluginID"), 0x566E6433);
+
+    auto target = createInstance();
+    ASSERT_NE (target, nullptr);
+    auto* boost = host::findParameter (*target, "Boost");
+    ASSERT_NE (boost, nullptr);
+    const auto defaultBoost = boost->getValue();
+
+    EditorOnScreen screen (*target, input);
+    ASSERT_TRUE (screen.isDrawnAtDefaultSize());
+
+    // The list opens as a pop-up window of its own; the menu then takes the keys.
+    const auto windowsBefore = input.countTopLevelWindowsOnScreen();
+    screen.click (presetList.getCentre());
+    const auto clickTime = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return input.countTopLevelWindowsOnScreen() > windowsBefore; }))
+        << "the preset list did not open";
+
+    input.press (host::SyntheticInput::Key::down);
+    input.press (host::SyntheticInput::Key::returnKey);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return boost->getValue() != defaultBoost; }))
+        << "the host saw no change from loading the preset";
+
+    expectSettings (*target, saved);
+
+    // A click on a list starts JUCE's drag auto-repeat timer, which stops itself on its first tick
+    // 300 ms later. A plug-in shut down before that, with its editor closed, trips JUCE's check
+    // that running timers die on the message thread. No user closes the plug-in that fast; the
+    // margin is for a loaded machine.
+    const auto timerStopped = clickTime + 1000;
+    const auto now = juce::Time::getMillisecondCounter();
+
+    if (now < timerStopped)
+        testsupport::runMessageLoop ((int) (timerStopped - now));
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+struct _XDisplay;
+
+namespace host
+{
+    /** Pointer and keyboard input sent to the X server through the XTest extension, as if a user
+        moved the mouse and typed: windows of every toolkit copy in the process, the plug-in's
+        included, receive it like real input. Positions are in physical screen pixels.
+
+        Each call waits until the server has taken the events; the receiving windows still have
+        to read them, so a caller runs the message loop afterwards. */
+    class SyntheticInput
+    {
+    public:
+        /** Opens its own connection to the display named by $DISPLAY. */
+        SyntheticInput();
+        ~SyntheticInput();
+
+        /** Empty when input can be sent; otherwise why it cannot. */
+        juce::String getProblem() const     { return problem; }
+
+        void click (juce::Point<int> screenPosition);
+
+        /** Types text of ASCII letters, digits and spaces, with Shift held for capitals. */
+        void type (const juce::String& text);
+
+        enum class Key { returnKey, down };
+        void press (Key);
+
+        /** The screen's pixels in that area (black outside the screen). */
+        juce::Image grabScreen (juce::Rectangle<int> area);
+
+        /** Windows on screen directly under the root window, such as a new menu or pop-up. */
+        int countTopLevelWindowsOnScreen();
+
+    private:
+        void pressAndRelease (unsigned long keysym);
+
+        _XDisplay* display = nullptr;
+        juce::String problem;
+
+        JUCE_DECLARE_NON_COPYABLE (SyntheticInput)
+    };
+}
