@@ -248,10 +248,9 @@ TEST_F (HostedPlugin, EveryModeGivesFiniteAudibleOutput)
     }
 }
 
-// Enable once the signal chain is in: at the defaults (Classic, Boost 4.5 dB, 80 Hz) the resonant
-// high-pass (Q = 0.707 * 10^(4.5/20) = 1.187) leaves a 40 Hz sine at |H| = 0.25 / sqrt(0.75^2 + (0.5/Q)^2),
-// about -10.7 dB.
-TEST_F (HostedPlugin, DISABLED_ClassicAtDefaultBoostCutsA40HzSine)
+// At the defaults (Classic, Boost 4.5 dB, 80 Hz) the resonant high-pass (Q = 0.707 * 10^(4.5/20)
+// = 1.187) leaves a 40 Hz sine at |H| = 0.25 / sqrt(0.75^2 + (0.5/Q)^2), about -10.7 dB.
+TEST_F (HostedPlugin, ClassicAtDefaultBoostCutsA40HzSine)
 {
     auto instance = createInstance();
     ASSERT_NE (instance, nullptr);
