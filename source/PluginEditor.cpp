@@ -294,6 +294,7 @@ void Vendrake3AudioProcessorEditor::configureLookAndFeels()
     mainLookAndFeel.setColour (MyLookAndFeel::meterBarColourId, mainColour);
 
     classicLabelLookAndFeel.setHeaderColor (mainColour, juce::Colours::black);
+    classicLabelLookAndFeel.setColour (juce::Label::outlineColourId, transparent);
 
     const std::pair<MyLookAndFeel*, juce::Colour> valueTextLooks[] = { { &classicLabelLookAndFeel, classicColour },
                                                                       { &passiveLabelLookAndFeel, passiveColour },
@@ -304,10 +305,6 @@ void Vendrake3AudioProcessorEditor::configureLookAndFeels()
         look->setColour (juce::Slider::textBoxTextColourId, colour);
         look->setColour (juce::Slider::backgroundColourId, transparent);
         look->setColour (juce::Slider::textBoxOutlineColourId, transparent);
-
-        if (look == &classicLabelLookAndFeel)
-            look->setColour (juce::Label::outlineColourId, transparent);
-
         look->textBoxJustification = juce::Justification::centred;
         look->textBoxFont = juce::Font().withStyle (juce::Font::plain);
         look->buttonFontProportion = 0.99f;

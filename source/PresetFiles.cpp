@@ -41,11 +41,6 @@ namespace PresetFiles
         return getPresetFolder().getChildFile (defaultPresetFileName);
     }
 
-    juce::File getPresetFile (const juce::File& folder, const juce::String& presetName)
-    {
-        return folder.getChildFile (presetName + presetExtension);
-    }
-
     std::unique_ptr<juce::XmlElement> createPresetXml (juce::AudioProcessorValueTreeState& parameters)
     {
         // copyState flushes the parameters' current values into the copy first.

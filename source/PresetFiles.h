@@ -12,7 +12,6 @@
 */
 namespace PresetFiles
 {
-    inline constexpr const char* presetExtension = ".zpra";
     inline constexpr const char* defaultPresetFileName = "_Default.zpradefault";
 
     inline constexpr int pluginVersion = 0x30001;   // 3.0.1
@@ -24,9 +23,6 @@ namespace PresetFiles
 
     juce::File getPresetFolder();
     juce::File getDefaultPresetFile();
-
-    /** The file a preset of that name is saved as: name + ".zpra" in the folder. */
-    juce::File getPresetFile (const juce::File& folder, const juce::String& presetName);
 
     /** The preset's XML: a flushed copy of the state without the session children, with
         "Extras" last. */

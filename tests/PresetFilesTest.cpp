@@ -38,9 +38,8 @@ TEST_F (PresetFixture, WrittenPresetHoldsEveryParameterThenExtrasLast)
     processor.getStateInformation (chunk);
     processor.valueTreeState.state.appendChild (juce::ValueTree ("uiState"), nullptr);
 
-    const auto file = PresetFiles::getPresetFile (folder, "Warm");
+    const auto file = folder.getChildFile ("Warm.zpra");
     ASSERT_TRUE (PresetFiles::writePreset (processor.valueTreeState, file));
-    EXPECT_EQ (file, folder.getChildFile ("Warm.zpra"));
 
     const auto text = file.loadFileAsString();
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
@@ -80,7 +79,7 @@ TEST_F (PresetFixture, WriterReportsTheValueSetJustBefore)
     // depend on that timer having run.
     testsupport::setPlainValue (processor.valueTreeState, "Master_Mix_ID", 37.0f);
 
-    const auto file = PresetFiles::getPresetFile (folder, "Now");
+    const auto file = folder.getChildFile ("Now.zpra");
     ASSERT_TRUE (PresetFiles::writePreset (processor.valueTreeState, file));
 
     const auto root = juce::parseXML (file);
@@ -95,7 +94,7 @@ TEST_F (PresetFixture, WriterReportsTheValueSetJustBefore)
 
 TEST_F (PresetFixture, SavingAgainReplacesTheFileAndAFolderIsNeverWritten)
 {
-    const auto file = PresetFiles::getPresetFile (folder, "Warm");
+    const auto file = folder.getChildFile ("Warm.zpra");
 
     testsupport::setPlainValue (processor.valueTreeState, "Boost_ID", 6.0f);
     ASSERT_TRUE (PresetFiles::writePreset (processor.valueTreeState, file));

@@ -10,14 +10,13 @@ namespace chain
     /** Sets a parameter to a plain value (within its range) as an edit would, notifying listeners. */
     inline void setParameter (Vendrake3AudioProcessor& p, const char* id, float plainValue)
     {
-        auto* parameter = p.valueTreeState.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+        testsupport::setPlainValue (p.valueTreeState, id, plainValue);
     }
 
     /** The parameter's current plain value (after the range's snapping). */
     inline float parameterValue (Vendrake3AudioProcessor& p, const char* id)
     {
-        return p.valueTreeState.getRawParameterValue (id)->load();
+        return testsupport::plainValue (p.valueTreeState, id);
     }
 
     struct Settings

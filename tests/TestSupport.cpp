@@ -71,17 +71,17 @@ namespace testsupport
                 juce::Thread::sleep (1);
     }
 
-    void setPlainValue (juce::AudioProcessorValueTreeState& state, const juce::String& id, float plainValue)
+    void setPlainValue (juce::AudioProcessorValueTreeState& state, juce::StringRef id, float plainValue)
     {
         auto* parameter = state.getParameter (id);
-        ASSERT_NE (parameter, nullptr) << id;
+        ASSERT_NE (parameter, nullptr) << id.text.getAddress();
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     }
 
-    float plainValue (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+    float plainValue (juce::AudioProcessorValueTreeState& state, juce::StringRef id)
     {
         auto* value = state.getRawParameterValue (id);
-        EXPECT_NE (value, nullptr) << id;
+        EXPECT_NE (value, nullptr) << id.text.getAddress();
         return value != nullptr ? value->load() : 0.0f;
     }
 

@@ -38,11 +38,12 @@ namespace testsupport
     /** Runs the message loop for about the given time, so timers and asynchronous messages arrive. */
     void runMessageLoop (int milliseconds);
 
-    /** Sets a parameter to a plain (unnormalised) value as the host would, notifying listeners. */
-    void setPlainValue (juce::AudioProcessorValueTreeState& state, const juce::String& id, float plainValue);
+    /** Sets a parameter to a plain (unnormalised) value as the host would, notifying listeners.
+        Allocates nothing, so it may run inside a region that counts allocations. */
+    void setPlainValue (juce::AudioProcessorValueTreeState& state, juce::StringRef id, float plainValue);
 
     /** The parameter's current plain value as the processor sees it. */
-    float plainValue (juce::AudioProcessorValueTreeState& state, const juce::String& id);
+    float plainValue (juce::AudioProcessorValueTreeState& state, juce::StringRef id);
 
     /** Writes a text file, creating parent folders. */
     void writeTextFile (const juce::File& file, const juce::String& text);
