@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "PluginTestSupport.h"
 
 #include "PluginProcessor.h"
 #include "PresetFiles.h"
@@ -119,7 +119,7 @@ TEST (Parameters, DefaultPresetFileSuppliesDefaults)
     {
         SCOPED_TRACE (c.child);
         testsupport::ScopedDataHome home;
-        testsupport::writeTextFile (home.presetFolder().getChildFile ("_Default.zpradefault"), defaultPresetWith (c.child));
+        testsupport::writeTextFile (presetFolderIn (home).getChildFile ("_Default.zpradefault"), defaultPresetWith (c.child));
 
         Vendrake3AudioProcessor processor;
         auto* parameter = processor.valueTreeState.getParameter (c.id);
@@ -135,7 +135,7 @@ TEST (Parameters, UnreadableDefaultPresetLeavesBuiltInDefaults)
     {
         SCOPED_TRACE (content);
         testsupport::ScopedDataHome home;
-        testsupport::writeTextFile (home.presetFolder().getChildFile ("_Default.zpradefault"), content);
+        testsupport::writeTextFile (presetFolderIn (home).getChildFile ("_Default.zpradefault"), content);
 
         Vendrake3AudioProcessor processor;
         EXPECT_FLOAT_EQ (testsupport::plainValue (processor.valueTreeState, "Boost_ID"), 4.5f);

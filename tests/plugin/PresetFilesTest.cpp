@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "PluginTestSupport.h"
 
 #include "PluginProcessor.h"
 #include "PresetFiles.h"
@@ -24,7 +24,7 @@ namespace
     {
         testsupport::ScopedDataHome home;
         Vendrake3AudioProcessor processor;
-        juce::File folder { home.presetFolder() };
+        juce::File folder { presetFolderIn (home) };
     };
 }
 

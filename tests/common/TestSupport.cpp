@@ -60,7 +60,6 @@ namespace testsupport
     }
 
     juce::File ScopedDataHome::dataHome() const       { return folder.getFile(); }
-    juce::File ScopedDataHome::presetFolder() const   { return dataHome().getChildFile ("Kelmor/Vendrake 3/Presets"); }
 
     void runMessageLoop (int milliseconds)
     {

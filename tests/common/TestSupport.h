@@ -27,7 +27,6 @@ namespace testsupport
         ~ScopedDataHome();
 
         juce::File dataHome() const;
-        juce::File presetFolder() const;   // <data home>/Kelmor/Vendrake 3/Presets (not created)
 
     private:
         juce::TemporaryFile folder;
