@@ -812,9 +812,8 @@ void Vendrake3AudioProcessorEditor::PresetChanged (MyPresetManager* manager)
 
     const auto file = presetManager.presetFiles[(size_t) id - 1];
 
-    if (file.existsAsFile())
-        if (const auto xml = juce::XmlDocument::parse (file))
-            PresetFiles::loadIntoParameters (processorRef.valueTreeState, *xml);
+    if (const auto xml = PresetFiles::readPresetFile (file))
+        PresetFiles::loadIntoParameters (processorRef.valueTreeState, *xml);
 
     processorRef.lastPresetName = presetManager.presetBox.getText();
 

@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
+#include "StateChunk.h"
 
 namespace
 {
@@ -119,6 +120,7 @@ Vendrake3AudioProcessor::Vendrake3AudioProcessor()
 Vendrake3AudioProcessor::~Vendrake3AudioProcessor()
 {
     editorResizer.cancelPendingUpdate();
+    sessionWriter.cancelPendingUpdate();
 }
 
 const juce::String Vendrake3AudioProcessor::getName() const      { return "Vendrake 3"; }
@@ -466,6 +468,9 @@ void Vendrake3AudioProcessor::updateMeters (const juce::AudioBuffer<SampleType>&
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
+        peakEnvelope.resetChannelUnlessFinite ((size_t) ch);
+        rmsEnvelope.resetChannelUnlessFinite ((size_t) ch);
+
         peakMeterSource.setValue (ch, peakEnvelope.levels[(size_t) ch]);
         rmsMeterSource.setValue (ch, std::sqrt (rmsEnvelope.levels[(size_t) ch]));
     }
@@ -572,37 +577,90 @@ void Vendrake3AudioProcessor::setGainAndFreq()
 }
 
 //==============================================================================
-void Vendrake3AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+Vendrake3AudioProcessor::SessionValues Vendrake3AudioProcessor::getSessionValues() const
 {
-    auto& state = valueTreeState.state;
+    return { editorWidth.load(), editorHeight.load(), lastPresetName.get(), notesTitle.get(), notesText.get() };
+}
 
+void Vendrake3AudioProcessor::writeSessionChildren (juce::ValueTree& state, const SessionValues& values)
+{
     auto editor = getOrAppendChild (state, editorType);
-    editor.setProperty ("size-x", editorWidth.load(), nullptr);
-    editor.setProperty ("size-y", editorHeight.load(), nullptr);
+    editor.setProperty ("size-x", values.width, nullptr);
+    editor.setProperty ("size-y", values.height, nullptr);
 
-    getOrAppendChild (state, lastPresetType).setProperty ("name", lastPresetName, nullptr);
+    getOrAppendChild (state, lastPresetType).setProperty ("name", values.presetName, nullptr);
 
     auto description = getOrAppendChild (state, descriptionType);
-    description.setProperty ("textTitle", notesTitle, nullptr);
-    description.setProperty ("textLong", notesText, nullptr);
+    description.setProperty ("textTitle", values.title, nullptr);
+    description.setProperty ("textLong", values.text, nullptr);
+}
 
-    // The parameter tree copies parameter values into its state only on a timer; the copy is
-    // flushed first, so a save right after a change holds the new value.
-    const auto snapshot = valueTreeState.copyState();
+void Vendrake3AudioProcessor::writePendingSessionChildren()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
 
-    juce::MemoryOutputStream stream (destData, false);
-    snapshot.writeToStream (stream);
+    const std::lock_guard<std::mutex> lock (stateLock);
+
+    if (pendingSession.has_value())
+        writeSessionChildren (valueTreeState.state, *pendingSession);
+
+    pendingSession.reset();
+}
+
+void Vendrake3AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto values = getSessionValues();
+
+    {
+        const std::lock_guard<std::mutex> lock (stateLock);
+
+        // copyState flushes the parameter values into the copy first, so a save right after a
+        // change holds the new value. The session children go into the copy, never into the live
+        // tree from a host thread.
+        auto snapshot = valueTreeState.copyState();
+        writeSessionChildren (snapshot, values);
+
+        juce::MemoryOutputStream stream (destData, false);
+        snapshot.writeToStream (stream);
+
+        pendingSession = values;
+    }
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        writePendingSessionChildren();
+    else
+        sessionWriter.triggerAsyncUpdate();
 }
 
 void Vendrake3AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto tree = juce::ValueTree::readFromData (data, (size_t) juce::jmax (0, sizeInBytes));
+    const auto numBytes = (size_t) juce::jmax (0, sizeInBytes);
+
+    // A chunk that the framework's reader could not take safely counts as one that does not parse.
+    if (! StateChunk::isSound (data, numBytes))
+        return;
+
+    auto tree = juce::ValueTree::readFromData (data, numBytes);
 
     // A foreign tree would disconnect every parameter from its value, so it counts as unreadable.
     if (! tree.isValid() || ! tree.hasType (parametersType))
         return;
 
-    valueTreeState.replaceState (tree);
+    // A value that is no finite number leaves its parameter as it is.
+    for (auto child : tree)
+    {
+        const auto id = child.getProperty ("id").toString();
+        auto* current = id.isNotEmpty() ? valueTreeState.getRawParameterValue (id) : nullptr;
+
+        if (current != nullptr && child.hasProperty ("value") && ! StateChunk::isUsableValue (child.getProperty ("value")))
+            child.setProperty ("value", (double) current->load(), nullptr);
+    }
+
+    {
+        const std::lock_guard<std::mutex> lock (stateLock);
+        pendingSession.reset();
+        valueTreeState.replaceState (tree);
+    }
 
     const auto editor = tree.getChildWithName (editorType);
 
@@ -635,8 +693,20 @@ void Vendrake3AudioProcessor::resizeActiveEditor()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    if (auto* editor = getActiveEditor())
-        editor->setBounds (editor->getX(), editor->getY(), editorWidth.load(), editorHeight.load());
+    auto* editor = getActiveEditor();
+
+    if (editor == nullptr)
+        return;
+
+    const auto width = editorWidth.load(), height = editorHeight.load();
+
+    // A state saved before any editor was opened holds 0 x 0, which would shrink the window away.
+    if (const auto* limits = editor->getConstrainer())
+        if (width < limits->getMinimumWidth() || width > limits->getMaximumWidth()
+            || height < limits->getMinimumHeight() || height > limits->getMaximumHeight())
+            return;
+
+    editor->setBounds (editor->getX(), editor->getY(), width, height);
 }
 
 //==============================================================================

@@ -6,6 +6,39 @@
 #include "Parameters.h"
 
 /**
+    A string that the host's threads and the message thread both read and write (never the audio
+    thread): every access holds a short lock of its own.
+*/
+class LockedString
+{
+public:
+    LockedString() = default;
+
+    LockedString& operator= (const juce::String& newText)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        text = newText;
+        return *this;
+    }
+
+    juce::String get() const
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return text;
+    }
+
+    operator juce::String() const                           { return get(); }
+    bool operator== (const juce::String& other) const       { return get() == other; }
+    bool operator!= (const juce::String& other) const       { return get() != other; }
+
+private:
+    mutable std::mutex mutex;
+    juce::String text;
+
+    JUCE_DECLARE_NON_COPYABLE (LockedString)
+};
+
+/**
     The plug-in's processor: one per plug-in instance, created by the format wrapper through
     createPluginFilter. It owns the parameter tree with its undo history, the signal chain and the
     small pieces of editor state that travel with the host project.
@@ -51,11 +84,11 @@ public:
     void updateTrackProperties (const TrackProperties& properties) override;
 
     //==============================================================================
-    // Editor state saved with the host project. The size is written by the editor on the message
-    // thread and by setStateInformation on the host's thread, hence atomic.
+    // Editor state saved with the host project: written by the editor on the message thread and
+    // by setStateInformation on the host's thread, read by both.
     std::atomic<int> editorWidth { 0 }, editorHeight { 0 };
-    juce::String lastPresetName;
-    juce::String notesTitle, notesText;
+    LockedString lastPresetName;
+    LockedString notesTitle, notesText;
 
     juce::String trackName;
     juce::Colour trackColour { juce::Colours::transparentBlack };
@@ -119,8 +152,40 @@ private:
     // processBlock, only when a host applies automation through parameterChanged.
     std::recursive_mutex tuningLock;
 
-    /** Applies the stored size to the open editor; on the message thread only. */
+    /** Applies the stored size to the open editor when it lies within the editor's limits; on the
+        message thread only. */
     void resizeActiveEditor();
+
+    /** The editor size, last preset name and notes as one save records them. */
+    struct SessionValues
+    {
+        int width = 0, height = 0;
+        juce::String presetName, title, text;
+    };
+
+    SessionValues getSessionValues() const;
+
+    /** Finds or appends the "editor", "lastpreset" and "description" children of state and sets
+        their properties. */
+    static void writeSessionChildren (juce::ValueTree& state, const SessionValues& values);
+
+    /** Message thread: the session children of the last save go into the live state too, where the
+        preset writer finds the notes (a save from another thread leaves them pending until then). */
+    void writePendingSessionChildren();
+
+    // Serialises the state calls with the writes of the session children into the live state.
+    // Never taken on the audio thread.
+    std::mutex stateLock;
+    std::optional<SessionValues> pendingSession;
+
+    struct SessionWriter final : juce::AsyncUpdater
+    {
+        explicit SessionWriter (Vendrake3AudioProcessor& p) : processor (p) {}
+        void handleAsyncUpdate() override { processor.writePendingSessionChildren(); }
+        Vendrake3AudioProcessor& processor;
+    };
+
+    SessionWriter sessionWriter { *this };
 
     /** Carries an editor resize requested off the message thread over to it. */
     struct EditorResizer final : juce::AsyncUpdater

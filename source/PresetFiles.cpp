@@ -13,7 +13,7 @@ namespace PresetFiles
             {
                 auto* parameter = parameters.getParameter (entry.id);
 
-                if (parameter == nullptr || std::isnan (entry.value))
+                if (parameter == nullptr)
                     continue;
 
                 const auto& range = parameter->getNormalisableRange();
@@ -87,6 +87,33 @@ namespace PresetFiles
         return MyPresetValidity::isValidPresetFile (file, { pluginId });
     }
 
+    std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
+    {
+        return MyPresetFileReader::read (file);
+    }
+
+    std::optional<double> readNumber (const juce::String& text)
+    {
+        auto p = text.getCharPointer();
+        p.incrementToEndOfWhitespace();
+
+        if (*p == '+' || *p == '-')
+            ++p;
+
+        if (*p == '.')
+            ++p;
+
+        if (! juce::CharacterFunctions::isDigit (*p))
+            return {};
+
+        const auto value = text.getDoubleValue();
+
+        if (! std::isfinite (value))
+            return {};
+
+        return value;
+    }
+
     std::vector<Entry> readEntries (const juce::XmlElement& root)
     {
         std::vector<Entry> entries;
@@ -95,8 +122,13 @@ namespace PresetFiles
         {
             const auto id = child->getStringAttribute ("id");
 
-            if (id.isNotEmpty())
-                entries.push_back ({ id, child->getDoubleAttribute ("value", missingValue) });
+            if (id.isEmpty())
+                continue;
+
+            if (! child->hasAttribute ("value"))
+                entries.push_back ({ id, missingValue });
+            else if (const auto value = readNumber (child->getStringAttribute ("value")))
+                entries.push_back ({ id, *value });
         }
 
         return entries;

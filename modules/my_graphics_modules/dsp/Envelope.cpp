@@ -52,6 +52,18 @@ void Envelope::setCoeff (float newAttackMs, float newReleaseMs)
     std::fill (levels.begin(), levels.end(), 0.0f);
 }
 
+void Envelope::resetChannelUnlessFinite (size_t channel) noexcept
+{
+    if (channel >= levels.size() || channel >= releaseNow.size())
+        return;
+
+    if (! std::isfinite (levels[channel]) || ! std::isfinite (releaseNow[channel]))
+    {
+        levels[channel] = 0.0f;
+        releaseNow[channel] = releaseStart;
+    }
+}
+
 void Envelope::restartRelease()
 {
     releaseStart = releaseCoeff / 64.0f;

@@ -508,6 +508,28 @@ void MyIIRFilter2<SampleType>::processLanes (SampleType* const* channels, const 
     }
 
     stateAccess.store (first);
+
+    for (int k = 0; k < numLanes; ++k)
+        resetChannelUnlessFinite ((size_t) channelNumbers[k]);
+}
+
+template <typename SampleType>
+void MyIIRFilter2<SampleType>::resetChannelUnlessFinite (size_t ch) noexcept
+{
+    const auto finite = [ch] (std::initializer_list<const std::vector<SampleType>*> states)
+    {
+        for (const auto* state : states)
+            if (! std::isfinite ((*state)[ch]))
+                return false;
+
+        return true;
+    };
+
+    if (finite ({ &x1, &x2, &y1, &y2, &stage2X1, &stage2X2, &stage2Y1, &stage2Y2 }))
+        return;
+
+    for (auto* state : { &x1, &x2, &y1, &y2, &stage2X1, &stage2X2, &stage2Y1, &stage2Y2 })
+        (*state)[ch] = SampleType (0);
 }
 
 template class MyIIRFilter2<float>;

@@ -115,7 +115,9 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Filters the block in place: every prepared channel when channelIndex is -1, otherwise only
-        that channel. A disabled filter leaves the block as it is. */
+        that channel. A disabled filter leaves the block as it is. A channel whose state is no
+        longer finite after the block (a NaN, an infinity or an overflow in its input) starts the
+        next block from silence instead of carrying it on for ever. */
     void process (const juce::dsp::ProcessContextReplacing<SampleType>& context) noexcept;
 
     /** Sets the state of every channel, both stages, to value. */
@@ -168,6 +170,7 @@ public:
 
 private:
     void copyRunningSet() noexcept;
+    void resetChannelUnlessFinite (size_t channel) noexcept;
 
     template <typename Lanes, int numLanes>
     void processLanes (SampleType* const* channels, const int* channelNumbers, size_t numSamples) noexcept;

@@ -29,10 +29,7 @@ namespace MyPresetValidity
 
     bool isValidPresetFile (const juce::File& file, const std::vector<int>& acceptedPluginIds)
     {
-        if (! file.existsAsFile())
-            return false;
-
-        const auto root = juce::XmlDocument::parse (file);
+        const auto root = MyPresetFileReader::read (file);
         return root != nullptr && hasAcceptedPluginId (*root, acceptedPluginIds);
     }
 }
