@@ -15,6 +15,22 @@ namespace ParamIDs
     inline constexpr const char* Analog_ID               = "Analog_ID";
 }
 
+/** The choices of Mode_ID by index. */
+enum class Mode : int
+{
+    classic = 0,
+    passive = 1,
+    combo = 2
+};
+
+/** The choices of ChannelConfiguration_ID by index. */
+enum class ChannelConfiguration : int
+{
+    stereo = 0,
+    mid = 1,     // only the mid signal (channel 0 after encoding) is processed
+    side = 2     // only the side signal (channel 1 after encoding)
+};
+
 /** Built-in defaults, used when the default preset file does not name a parameter. */
 namespace ParamDefaults
 {

@@ -84,11 +84,11 @@ Vendrake3AudioProcessor::Vendrake3AudioProcessor()
 {
     // The settings, filters, saturator, band gains, followers and meter sources are built by
     // their member initialisers; here they are tuned.
-    setUpFilter (resonantHighPass, 2, (double) 0.707f, 1.0);
-    setUpFilter (comboHighPass, 14, 0.5, 1.0);
-    setUpFilter (boostLowPass, 13, (double) 0.707f, 1.0);
-    setUpFilter (cutLowPass, 13, (double) 0.707f, 1.0);
-    setUpFilter (analogLowPass, 0, 0.5, 0.5);
+    setUpFilter (resonantHighPass, MyFilterType::highPass, (double) 0.707f, 1.0);
+    setUpFilter (comboHighPass, MyFilterType::onePoleHighPass, 0.5, 1.0);
+    setUpFilter (boostLowPass, MyFilterType::onePoleLowPass, (double) 0.707f, 1.0);
+    setUpFilter (cutLowPass, MyFilterType::onePoleLowPass, (double) 0.707f, 1.0);
+    setUpFilter (analogLowPass, MyFilterType::lowPass, 0.5, 0.5);
 
     // A knee at 0.05 on both halves: linear with gain 1 below 0.0125 at the input, towards ±0.25.
     saturator.positiveThreshold = saturator.negativeThreshold = 0.05f;
@@ -155,6 +155,7 @@ void Vendrake3AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (0, samplesPerBlock), (juce::uint32) numOutputs };
 
     previousInputGain = inputGain.load();
+    tuningSampleRate = sampleRate;
 
     for (auto* filter : { &boostLowPass, &cutLowPass, &resonantHighPass, &comboHighPass, &analogLowPass })
         filter->prepare (spec);
@@ -175,64 +176,15 @@ void Vendrake3AudioProcessor::releaseResources()
 }
 
 //==============================================================================
-void Vendrake3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+namespace ProcessorStages
 {
-    const juce::ScopedNoDenormals noDenormals;
-
-    const auto n = buffer.getNumSamples();
-    const auto ins = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
-    const auto outs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
-
-    blockMix = mix.load();
-
-    for (auto* filter : { &boostLowPass, &cutLowPass, &resonantHighPass, &comboHighPass, &analogLowPass })
-        filter->applyPendingCoefficients();
-
-    // Extra outputs carry the last input channel.
-    for (int ch = ins; ch < outs; ++ch)
-    {
-        buffer.clear (ch, 0, n);
-
-        if (ins > 0)
-            buffer.copyFrom (ch, 0, buffer, ins - 1, 0, n);
-    }
-
-    // An empty block has nothing to process. It also leaves the input gain ramp pending, so a
-    // change that arrives with it (hosts deliver automation that way) still ramps in the next
-    // block instead of stepping.
-    if (! enabled.load() || n == 0)
-    {
-        if (ins > 0)
-            updateMeters (buffer, ins);
-
-        return;
-    }
-
-    // Read once, so that the whole block follows one set of settings.
-    const auto configuration = channelConfiguration.load();
-    const auto blockMode = mode.load();
-    const auto blockAnalog = analog.load();
-    const auto targetInputGain = inputGain.load();
-    const auto midSide = ins == 2 && (configuration == 1 || configuration == 2);
-
-    // A channel takes the bands back when every channel is processed, or when it carries the mid
-    // (channel 0) or side (channel 1) signal of a stereo output.
-    const auto takesBands = [configuration, outs] (int ch)
-    {
-        return configuration == 0 || (outs == 2 && ((ch == 0 && configuration == 1) || (ch == 1 && configuration == 2)));
-    };
-
-    for (auto* working : { &dry, &band1, &band2 })
-        ensureCapacity (*working, ins, n);
-
-    copyChannels (dry, buffer, ins, n);
-
-    if (midSide)
+    /** Left and right become mid = l + r and side = l − r. */
+    void encodeMidSide (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
     {
         auto* left = buffer.getWritePointer (0);
         auto* right = buffer.getWritePointer (1);
 
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < numSamples; ++i)
         {
             const auto l = left[i], r = right[i];
             left[i] = l + r;
@@ -240,65 +192,13 @@ void Vendrake3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         }
     }
 
-    {
-        const auto startGain = (float) previousInputGain, endGain = (float) targetInputGain;
-
-        if (midSide)
-            buffer.applyGainRamp (configuration == 1 ? 0 : 1, 0, n, startGain, endGain);
-        else
-            buffer.applyGainRamp (0, n, startGain, endGain);
-
-        previousInputGain = targetInputGain;
-    }
-
-    if (blockMode == 0)
-    {
-        if (blockAnalog)
-        {
-            copyChannels (band1, buffer, ins, n);
-            processInPlace (blockOf (band1, ins, n), [this] (const auto& context) { saturator.processKnee (context); });
-            processInPlace (blockOf (band1, ins, n), [this] (const auto& context) { analogLowPass.process (context); });
-
-            for (int ch = 0; ch < ins; ++ch)
-                if (takesBands (ch))
-                    buffer.addFrom (ch, 0, band1, ch, 0, n);
-        }
-
-        processInPlace (juce::dsp::AudioBlock<float> (buffer), [this] (const auto& context) { resonantHighPass.process (context); });
-    }
-    else
-    {
-        copyChannels (band1, buffer, ins, n);
-
-        if (blockAnalog)
-            processInPlace (blockOf (band1, ins, n), [this] (const auto& context) { saturator.processKnee (context); });
-
-        copyChannels (band2, band1, ins, n);
-
-        processInPlace (blockOf (band1, ins, n), [this] (const auto& context) { boostLowPass.process (context); });
-        processInPlace (blockOf (band2, ins, n), [this] (const auto& context) { cutLowPass.process (context); });
-
-        if (blockMode == 2)
-            processInPlace (blockOf (band1, ins, n), [this] (const auto& context) { comboHighPass.process (context); });
-
-        const auto gainOfBoost = boostGain.load(), gainOfCut = cutGain.load();
-
-        for (int ch = 0; ch < ins; ++ch)
-        {
-            if (takesBands (ch))
-            {
-                buffer.addFrom (ch, 0, band1, ch, 0, n, gainOfBoost);
-                buffer.addFrom (ch, 0, band2, ch, 0, n, gainOfCut);
-            }
-        }
-    }
-
-    if (midSide)
+    /** Mid and side back to left = (m + s) / 2 and right = (m − s) / 2. */
+    void decodeMidSide (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
     {
         auto* mid = buffer.getWritePointer (0);
         auto* side = buffer.getWritePointer (1);
 
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < numSamples; ++i)
         {
             const auto m = mid[i], sd = side[i];
             mid[i] = (m + sd) * 0.5f;
@@ -306,13 +206,230 @@ void Vendrake3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         }
     }
 
-    buffer.applyGain (blockMix);
+    int channelSelectionFor (ChannelConfiguration configuration) noexcept
+    {
+        switch (configuration)
+        {
+            case ChannelConfiguration::mid:     return 0;
+            case ChannelConfiguration::side:    return 1;
+            case ChannelConfiguration::stereo:  break;
+        }
 
-    for (int ch = 0; ch < ins; ++ch)
-        buffer.addFrom (ch, 0, dry, ch, 0, n, 1.0f - blockMix);
+        return -1;
+    }
+
+    /** Any index other than Classic's and Combo's runs the Passive chain. */
+    Mode modeFor (int index) noexcept
+    {
+        return index == (int) Mode::classic ? Mode::classic
+             : index == (int) Mode::combo   ? Mode::combo
+                                            : Mode::passive;
+    }
+
+    ChannelConfiguration configurationFor (int index) noexcept
+    {
+        return index == (int) ChannelConfiguration::mid  ? ChannelConfiguration::mid
+             : index == (int) ChannelConfiguration::side ? ChannelConfiguration::side
+                                                         : ChannelConfiguration::stereo;
+    }
+}
+
+bool Vendrake3AudioProcessor::BlockSettings::takesBands (int ch) const noexcept
+{
+    return channelSelection < 0 || (numOutputs == 2 && ch == channelSelection);
+}
+
+void Vendrake3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const auto ins = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+    const auto outs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    blockMix = mix.load();
+    applyPendingTuning();
+    copyLastInputToExtraOutputs (buffer, ins, outs);
+
+    // An empty block has nothing to process. It also leaves the input gain ramp pending, so a
+    // change that arrives with it (hosts deliver automation that way) still ramps in the next
+    // block instead of stepping.
+    if (! enabled.load() || buffer.getNumSamples() == 0)
+    {
+        if (ins > 0)
+            updateMeters (buffer, ins);
+
+        return;
+    }
+
+    const auto block = readBlockSettings (buffer);
+
+    copyDry (buffer, block);
+
+    if (block.midSide)
+        ProcessorStages::encodeMidSide (buffer, block.numSamples);
+
+    applyInputGain (buffer, block);
+
+    if (block.mode == Mode::classic)
+        runClassic (buffer, block);
+    else
+        runPassiveOrCombo (buffer, block);
+
+    if (block.midSide)
+        ProcessorStages::decodeMidSide (buffer, block.numSamples);
+
+    applyMix (buffer, block);
 
     if (ins > 0)
         updateMeters (buffer, ins);
+}
+
+void Vendrake3AudioProcessor::applyPendingTuning() noexcept
+{
+    MyIIRFilter2<float>* const filters[] = { &boostLowPass, &cutLowPass, &resonantHighPass, &comboHighPass, &analogLowPass };
+
+    // A tuning being written now: this block keeps the previous one throughout.
+    const auto sequence = tuningSequence.load (std::memory_order_acquire);
+
+    if ((sequence & 1) != 0)
+        return;
+
+    std::array<MyIIRFilter2<float>::FloatSet, std::size (filters)> previous;
+
+    for (size_t i = 0; i < std::size (filters); ++i)
+    {
+        previous[i] = filters[i]->getFloatSet();
+        filters[i]->applyPendingCoefficients();
+    }
+
+    const auto gainOfBoost = boostGain.load (std::memory_order_relaxed);
+    const auto gainOfCut = cutGain.load (std::memory_order_relaxed);
+
+    std::atomic_thread_fence (std::memory_order_acquire);
+
+    // A tuning was written meanwhile, so the sets just taken may mix two: back to the previous
+    // ones, and the next block takes the new tuning whole.
+    if (tuningSequence.load (std::memory_order_relaxed) != sequence)
+    {
+        for (size_t i = 0; i < std::size (filters); ++i)
+        {
+            filters[i]->setFloatSet (previous[i]);
+            filters[i]->markDirty();
+        }
+
+        return;
+    }
+
+    blockBoostGain = gainOfBoost;
+    blockCutGain = gainOfCut;
+}
+
+void Vendrake3AudioProcessor::copyLastInputToExtraOutputs (juce::AudioBuffer<float>& buffer, int numInputs, int numOutputs) noexcept
+{
+    const auto n = buffer.getNumSamples();
+
+    for (int ch = numInputs; ch < numOutputs; ++ch)
+    {
+        buffer.clear (ch, 0, n);
+
+        if (numInputs > 0)
+            buffer.copyFrom (ch, 0, buffer, numInputs - 1, 0, n);
+    }
+}
+
+Vendrake3AudioProcessor::BlockSettings Vendrake3AudioProcessor::readBlockSettings (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    BlockSettings b {};
+    b.numInputs = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+    b.numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    b.numSamples = buffer.getNumSamples();
+    b.mode = ProcessorStages::modeFor (mode.load());
+    b.configuration = ProcessorStages::configurationFor (channelConfiguration.load());
+    b.channelSelection = ProcessorStages::channelSelectionFor (b.configuration);
+    b.analog = analog.load();
+    b.midSide = b.numInputs == 2 && b.configuration != ChannelConfiguration::stereo;
+
+    const auto targetInputGain = inputGain.load();
+    b.startGain = (float) previousInputGain;
+    b.endGain = (float) targetInputGain;
+    previousInputGain = targetInputGain;
+
+    b.boostGain = blockBoostGain;
+    b.cutGain = blockCutGain;
+    b.mix = blockMix;
+    return b;
+}
+
+void Vendrake3AudioProcessor::copyDry (const juce::AudioBuffer<float>& buffer, const BlockSettings& b) noexcept
+{
+    for (auto* working : { &dry, &band1, &band2 })
+        ensureCapacity (*working, b.numInputs, b.numSamples);
+
+    copyChannels (dry, buffer, b.numInputs, b.numSamples);
+}
+
+void Vendrake3AudioProcessor::applyInputGain (juce::AudioBuffer<float>& buffer, const BlockSettings& b) noexcept
+{
+    // With mid/side, only the processed signal; otherwise every channel, extra outputs included.
+    if (b.midSide)
+        buffer.applyGainRamp (b.channelSelection, 0, b.numSamples, b.startGain, b.endGain);
+    else
+        buffer.applyGainRamp (0, b.numSamples, b.startGain, b.endGain);
+}
+
+void Vendrake3AudioProcessor::runClassic (juce::AudioBuffer<float>& buffer, const BlockSettings& b) noexcept
+{
+    const auto selection = b.channelSelection;
+
+    if (b.analog)
+    {
+        copyChannels (band1, buffer, b.numInputs, b.numSamples);
+        processInPlace (blockOf (band1, b.numInputs, b.numSamples), [this, selection] (const auto& c) { saturator.processKnee (c, selection); });
+        processInPlace (blockOf (band1, b.numInputs, b.numSamples), [this, selection] (const auto& c) { analogLowPass.process (c, selection); });
+
+        for (int ch = 0; ch < b.numInputs; ++ch)
+            if (b.takesBands (ch))
+                buffer.addFrom (ch, 0, band1, ch, 0, b.numSamples);
+    }
+
+    processInPlace (juce::dsp::AudioBlock<float> (buffer), [this, selection] (const auto& c) { resonantHighPass.process (c, selection); });
+}
+
+void Vendrake3AudioProcessor::runPassiveOrCombo (juce::AudioBuffer<float>& buffer, const BlockSettings& b) noexcept
+{
+    const auto selection = b.channelSelection;
+    const auto band = [&] (juce::AudioBuffer<float>& working) { return blockOf (working, b.numInputs, b.numSamples); };
+
+    copyChannels (band1, buffer, b.numInputs, b.numSamples);
+
+    if (b.analog)
+        processInPlace (band (band1), [this, selection] (const auto& c) { saturator.processKnee (c, selection); });
+
+    // With Analog on, both bands carry the saturated signal.
+    copyChannels (band2, band1, b.numInputs, b.numSamples);
+
+    processInPlace (band (band1), [this, selection] (const auto& c) { boostLowPass.process (c, selection); });
+    processInPlace (band (band2), [this, selection] (const auto& c) { cutLowPass.process (c, selection); });
+
+    if (b.mode == Mode::combo)
+        processInPlace (band (band1), [this, selection] (const auto& c) { comboHighPass.process (c, selection); });
+
+    for (int ch = 0; ch < b.numInputs; ++ch)
+    {
+        if (b.takesBands (ch))
+        {
+            buffer.addFrom (ch, 0, band1, ch, 0, b.numSamples, b.boostGain);
+            buffer.addFrom (ch, 0, band2, ch, 0, b.numSamples, b.cutGain);
+        }
+    }
+}
+
+void Vendrake3AudioProcessor::applyMix (juce::AudioBuffer<float>& buffer, const BlockSettings& b) const noexcept
+{
+    buffer.applyGain (b.mix);
+
+    for (int ch = 0; ch < b.numInputs; ++ch)
+        buffer.addFrom (ch, 0, dry, ch, 0, b.numSamples, 1.0f - b.mix);
 }
 
 void Vendrake3AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -495,85 +612,91 @@ void Vendrake3AudioProcessor::parameterChanged (const juce::String& parameterID,
     else if (parameterID == ParamIDs::Frequency_ID)
         set_Frequency_updated ((double) newValue);
     else if (parameterID == ParamIDs::Mode_ID)
-        mode = (int) newValue;
+        mode = (int) newValue;   // the choice's index
     else if (parameterID == ParamIDs::Analog_ID)
         analog = newValue != 0.0f;
 }
 
 void Vendrake3AudioProcessor::setChannelConfiguration (int configuration)
 {
-    const std::lock_guard<std::recursive_mutex> lock (tuningLock);
-
     channelConfiguration = configuration;
 
-    // Stereo: every channel; Mid: channel 0 only; Side: channel 1 only.
-    const auto index = configuration == 1 ? 0 : configuration == 2 ? 1 : -1;
+    // The filters' own selections, for whoever reads them; a block reads channelConfiguration
+    // once and hands every filter the same selection.
+    const auto selection = ProcessorStages::channelSelectionFor (ProcessorStages::configurationFor (configuration));
 
-    resonantHighPass.channelIndex = index;
-    boostLowPass.channelIndex = index;
-    cutLowPass.channelIndex = index;
-    comboHighPass.channelIndex = index;
-    saturator.channelIndex = index;
-    analogLowPass.channelIndex = index;
+    for (auto* filter : { &resonantHighPass, &boostLowPass, &cutLowPass, &comboHighPass })
+        filter->channelIndex = selection;
+
+    saturator.channelIndex = selection;
+    analogLowPass.channelIndex = selection;
 }
 
 void Vendrake3AudioProcessor::setBoost (double decibels)
 {
-    const std::lock_guard<std::recursive_mutex> lock (tuningLock);
-
     boostDb = decibels;
-
-    // The Classic filter's resonance grows with the boost: Q 0.707 at 0 dB, 11.205 at 24 dB.
-    const auto q = decibels > -100.0 ? (float) (std::pow (10.0, 0.05 * decibels) * 0.707) : 0.0f;
-    const auto Q = (std::isnan (q) || q < 0.01f) ? 0.01 : (double) q;
-
-    resonantHighPass.changeCoefficients ([Q] (MyIIRCoefficients& running, MyIIRCoefficients& oversampled)
-                                         {
-                                             running.Q = Q;
-                                             running.calculateCoeff();
-                                             oversampled.Q = Q;
-                                             oversampled.calculateCoeff();
-                                         },
-                                         false);
-
-    setGainAndFreq();
+    retune();
 }
 
 void Vendrake3AudioProcessor::set_Frequency_updated (double frequency)
 {
-    const std::lock_guard<std::recursive_mutex> lock (tuningLock);
-
     frequencyHz = frequency;
-
-    const auto f = (float) frequency;
-    resonantHighPass.setFrequency (f, 0.0f, false);
-    comboHighPass.setFrequency (f * 0.5f, 0.0f, false);
-    analogLowPass.setFrequency (f, 0.0f, false);
-
-    setGainAndFreq();
+    retune();
 }
 
 void Vendrake3AudioProcessor::setGainAndFreq()
 {
-    const std::lock_guard<std::recursive_mutex> lock (tuningLock);
+    retune();
+}
 
-    const auto db = boostDb.load();
-    const auto frequency = frequencyHz.load();
+void Vendrake3AudioProcessor::retune()
+{
+    retuneRequested.store (true);
 
-    // The boost band adds (10^(B/20) - 1) × LP1, cornered at 3 f / (10^(B/20) - 1); the cut band
-    // adds (10^(-B/20) - 1) × LP2, cornered at 7.2 f / (1 - 10^(-B/20)). Without a band gain the
-    // corners fall back to 20 kHz.
-    const auto gainOfBoost = db > -100.0 ? (float) (std::pow (10.0, db / 20.0) - 1.0) : -1.0f;
-    const auto cornerOfBoost = gainOfBoost > 0.01f ? (float) (frequency / (double) gainOfBoost) : 20000.0f;
-    boostGain = gainOfBoost;
-    boostCorner = cornerOfBoost;
-    boostLowPass.setFrequency (cornerOfBoost * 3.0f, 0.0f, false);
+    while (retuneRequested.load())
+    {
+        if (retuning.test_and_set (std::memory_order_acquire))
+            return;
 
-    const auto gainOfCut = db < 100.0 ? (float) (std::pow (10.0, -db / 20.0) - 1.0) : -1.0f;
-    const auto cornerOfCut = -gainOfCut > 0.01f ? (float) (-1.8 * frequency / (double) gainOfCut) : 20000.0f;
-    cutGain = gainOfCut;
-    cutCorner = cornerOfCut;
-    cutLowPass.setFrequency (cornerOfCut * 4.0f, 0.0f, false);
+        retuneRequested.store (false);
+        const auto tuning = BoostTuning::compute (boostDb.load(), frequencyHz.load(), tuningSampleRate.load());
+
+        tuningSequence.fetch_add (1, std::memory_order_relaxed);
+        std::atomic_thread_fence (std::memory_order_release);
+
+        applyTuning (tuning);
+
+        tuningSequence.fetch_add (1, std::memory_order_release);
+        retuning.clear (std::memory_order_release);
+    }
+}
+
+void Vendrake3AudioProcessor::applyTuning (const BoostTuning& t)
+{
+    // The filters' coefficient locks are only ever tried by the audio thread and held here by the
+    // one thread that retunes, so taking them never waits on another thread's work.
+    resonantHighPass.changeCoefficients ([&t] (MyIIRCoefficients& running, MyIIRCoefficients& oversampled)
+                                         {
+                                             for (auto* set : { &running, &oversampled })
+                                             {
+                                                 set->Q = t.resonanceQ;
+
+                                                 if (! set->setFrequencyGuarded (t.highPass.requestedHz))
+                                                     set->calculateCoeff();
+                                             }
+                                         },
+                                         false);
+
+    comboHighPass.setFrequency (t.comboHighPass.requestedHz, 0.0f, false);
+    analogLowPass.setFrequency (t.analogLowPass.requestedHz, 0.0f, false);
+
+    boostGain = t.boostGain;
+    boostCorner = t.boostCorner;
+    boostLowPass.setFrequency (t.boostLowPass.requestedHz, 0.0f, false);
+
+    cutGain = t.cutGain;
+    cutCorner = t.cutCorner;
+    cutLowPass.setFrequency (t.cutLowPass.requestedHz, 0.0f, false);
 }
 
 //==============================================================================

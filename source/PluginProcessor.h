@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <my_graphics_modules/my_graphics_modules.h>
 
+#include "BoostTuning.h"
 #include "Parameters.h"
 
 /**
@@ -127,11 +128,10 @@ public:
     MyMeterSource peakMeterSource, rmsMeterSource;
     MyMeterSource channelCountSource;               // {input channels, output channels}
 
-    /** Stores the frequency (Hz), retunes the filters that follow it, then setGainAndFreq. */
+    /** Stores the frequency (Hz) and retunes every filter that follows it. */
     void set_Frequency_updated (double frequency);
 
-    /** Recomputes the Passive band gains and corners from the boost and the frequency, and
-        retunes the two band filters. */
+    /** Retunes the filters and band gains from the stored boost and frequency (BoostTuning). */
     void setGainAndFreq();
 
 private:
@@ -140,6 +140,40 @@ private:
     void setChannelConfiguration (int configuration);
     void setBoost (double decibels);
 
+    /** Any thread, never waits: computes the tuning from the stored boost and frequency and writes
+        it into the filters' running sets and the band gains. When another thread is writing a
+        tuning meanwhile, that thread writes once more with the latest values instead. */
+    void retune();
+    void applyTuning (const BoostTuning& tuning);
+
+    //==============================================================================
+    /** Everything one block follows, read once at its start. */
+    struct BlockSettings
+    {
+        int numInputs, numOutputs, numSamples;
+        Mode mode;
+        ChannelConfiguration configuration;
+        int channelSelection;           // for the filters and the saturator: -1 all, 0 mid, 1 side
+        bool analog, midSide;
+        float startGain, endGain;       // the input gain ramp
+        float boostGain, cutGain;
+        float mix;
+
+        /** Whether channel ch takes the bands back: every channel in Stereo, otherwise only the
+            mid (0) or side (1) channel of a stereo output. */
+        bool takesBands (int ch) const noexcept;
+    };
+
+    // The stages of processBlock, in order.
+    void applyPendingTuning() noexcept;
+    static void copyLastInputToExtraOutputs (juce::AudioBuffer<float>&, int numInputs, int numOutputs) noexcept;
+    BlockSettings readBlockSettings (const juce::AudioBuffer<float>&) noexcept;
+    void copyDry (const juce::AudioBuffer<float>&, const BlockSettings&) noexcept;
+    static void applyInputGain (juce::AudioBuffer<float>&, const BlockSettings&) noexcept;
+    void runClassic (juce::AudioBuffer<float>&, const BlockSettings&) noexcept;
+    void runPassiveOrCombo (juce::AudioBuffer<float>&, const BlockSettings&) noexcept;
+    void applyMix (juce::AudioBuffer<float>&, const BlockSettings&) const noexcept;
+
     /** The peak and RMS followers over the first numChannels channels, then the meter values. */
     template <typename SampleType>
     void updateMeters (const juce::AudioBuffer<SampleType>& buffer, int numChannels) noexcept;
@@ -147,10 +181,14 @@ private:
     // Working buffers, sized in prepareToPlay; a larger block from the host grows them.
     juce::AudioBuffer<float> dry, band1, band2;
 
-    // Serialises the parameter changes that retune filters (they read each other's settings);
-    // held for a few coefficient computations. The audio thread never waits for it in
-    // processBlock, only when a host applies automation through parameterChanged.
-    std::recursive_mutex tuningLock;
+    // The tuning handover. retune holds retuning while it writes; a request that finds it held
+    // sets retuneRequested and returns. tuningSequence is odd while a tuning is being written, so
+    // a block that saw it change keeps every previous coefficient set (never a mix of two).
+    std::atomic<bool> retuneRequested { false };
+    std::atomic_flag retuning = ATOMIC_FLAG_INIT;
+    std::atomic<juce::uint32> tuningSequence { 0 };
+    std::atomic<double> tuningSampleRate { 44100.0 };
+    float blockBoostGain = 0.0f, blockCutGain = 0.0f;   // audio thread: the band gains in use
 
     /** Applies the stored size to the open editor when it lies within the editor's limits; on the
         message thread only. */

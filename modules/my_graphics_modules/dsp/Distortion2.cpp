@@ -1,11 +1,16 @@
 template <typename SampleType>
 void Distortion2<SampleType>::processKnee (const juce::dsp::ProcessContextReplacing<SampleType>& context) noexcept
 {
+    processKnee (context, channelIndex.load (std::memory_order_relaxed));
+}
+
+template <typename SampleType>
+void Distortion2<SampleType>::processKnee (const juce::dsp::ProcessContextReplacing<SampleType>& context, int selected) noexcept
+{
     if (context.isBypassed)
         return;   // replacing context: the output block is the input block
 
     auto& block = context.getOutputBlock();
-    const auto selected = channelIndex.load (std::memory_order_relaxed);
 
     if (block.getNumSamples() == 0)
         return;

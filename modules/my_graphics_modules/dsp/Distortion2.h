@@ -27,6 +27,10 @@ public:
     /** Saturates the selected channels of the block in place; a bypassed context is left as it is. */
     void processKnee (const juce::dsp::ProcessContextReplacing<SampleType>& context) noexcept;
 
+    /** The same with the channel selection given (-1 every channel), for an owner that reads its
+        own channel setting once per block. */
+    void processKnee (const juce::dsp::ProcessContextReplacing<SampleType>& context, int channelSelection) noexcept;
+
     std::atomic<int> channelIndex { -1 };   // -1 every channel, otherwise only that channel
 
     SampleType positiveThreshold = 0.5f;

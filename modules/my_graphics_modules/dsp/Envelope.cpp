@@ -12,7 +12,7 @@ Envelope::Envelope()
     : releaseNow (1, releaseStart),
       levels (1, 0.0f)
 {
-    smoother.type = 13;
+    smoother.type = MyFilterType::onePoleLowPass;
     smoother.frequency = 4.0;
     smoother.Q = 0.5;
     smoother.gain = 1.0;
