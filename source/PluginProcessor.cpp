@@ -4,10 +4,10 @@
 
 namespace
 {
-    const juce::Identifier parametersType { "Parameters" };
-    const juce::Identifier editorType { "editor" };
-    const juce::Identifier lastPresetType { "lastpreset" };
-    const juce::Identifier descriptionType { "description" };
+    const juce::Identifier parametersType { MyPresetTags::parameters };
+    const juce::Identifier editorType { MyPresetTags::editor };
+    const juce::Identifier lastPresetType { MyPresetTags::lastPreset };
+    const juce::Identifier descriptionType { MyPresetTags::description };
 
     juce::ValueTree getOrAppendChild (juce::ValueTree& parent, const juce::Identifier& type)
     {
@@ -708,14 +708,14 @@ Vendrake3AudioProcessor::SessionValues Vendrake3AudioProcessor::getSessionValues
 void Vendrake3AudioProcessor::writeSessionChildren (juce::ValueTree& state, const SessionValues& values)
 {
     auto editor = getOrAppendChild (state, editorType);
-    editor.setProperty ("size-x", values.width, nullptr);
-    editor.setProperty ("size-y", values.height, nullptr);
+    editor.setProperty (MyPresetTags::editorWidth, values.width, nullptr);
+    editor.setProperty (MyPresetTags::editorHeight, values.height, nullptr);
 
-    getOrAppendChild (state, lastPresetType).setProperty ("name", values.presetName, nullptr);
+    getOrAppendChild (state, lastPresetType).setProperty (MyPresetTags::lastPresetName, values.presetName, nullptr);
 
     auto description = getOrAppendChild (state, descriptionType);
-    description.setProperty ("textTitle", values.title, nullptr);
-    description.setProperty ("textLong", values.text, nullptr);
+    description.setProperty (MyPresetTags::notesTitle, values.title, nullptr);
+    description.setProperty (MyPresetTags::notesText, values.text, nullptr);
 }
 
 void Vendrake3AudioProcessor::writePendingSessionChildren()
@@ -772,11 +772,11 @@ void Vendrake3AudioProcessor::setStateInformation (const void* data, int sizeInB
     // A value that is no finite number leaves its parameter as it is.
     for (auto child : tree)
     {
-        const auto id = child.getProperty ("id").toString();
+        const auto id = child.getProperty (MyPresetTags::id).toString();
         auto* current = id.isNotEmpty() ? valueTreeState.getRawParameterValue (id) : nullptr;
 
-        if (current != nullptr && child.hasProperty ("value") && ! StateChunk::isUsableValue (child.getProperty ("value")))
-            child.setProperty ("value", (double) current->load(), nullptr);
+        if (current != nullptr && child.hasProperty (MyPresetTags::value) && ! StateChunk::isUsableValue (child.getProperty (MyPresetTags::value)))
+            child.setProperty (MyPresetTags::value, (double) current->load(), nullptr);
     }
 
     {
@@ -789,8 +789,8 @@ void Vendrake3AudioProcessor::setStateInformation (const void* data, int sizeInB
 
     if (editor.isValid())
     {
-        editorWidth = (int) editor.getProperty ("size-x", 900);
-        editorHeight = (int) editor.getProperty ("size-y", 500);
+        editorWidth = (int) editor.getProperty (MyPresetTags::editorWidth, 900);
+        editorHeight = (int) editor.getProperty (MyPresetTags::editorHeight, 500);
 
         if (juce::MessageManager::existsAndIsCurrentThread())
             resizeActiveEditor();
@@ -801,14 +801,14 @@ void Vendrake3AudioProcessor::setStateInformation (const void* data, int sizeInB
     const auto lastPreset = tree.getChildWithName (lastPresetType);
 
     if (lastPreset.isValid())
-        lastPresetName = lastPreset.getProperty ("name", juce::String()).toString();
+        lastPresetName = lastPreset.getProperty (MyPresetTags::lastPresetName, juce::String()).toString();
 
     const auto description = tree.getChildWithName (descriptionType);
 
     if (description.isValid())
     {
-        notesTitle = description.getProperty ("textTitle", juce::String()).toString();
-        notesText = description.getProperty ("textLong", juce::String()).toString();
+        notesTitle = description.getProperty (MyPresetTags::notesTitle, juce::String()).toString();
+        notesText = description.getProperty (MyPresetTags::notesText, juce::String()).toString();
     }
 }
 

@@ -46,7 +46,7 @@ namespace PresetFiles
         // copyState flushes the parameters' current values into the copy first.
         auto state = parameters.copyState();
 
-        for (const auto* type : { "uiState", "editor", "lastpreset" })
+        for (const auto* type : { MyPresetTags::uiState, MyPresetTags::editor, MyPresetTags::lastPreset })
         {
             const auto child = state.getChildWithName (type);
 
@@ -54,16 +54,16 @@ namespace PresetFiles
                 state.removeChild (child, nullptr);
         }
 
-        auto extras = state.getChildWithName ("Extras");
+        auto extras = state.getChildWithName (MyPresetTags::extras);
 
         if (! extras.isValid())
         {
-            extras = juce::ValueTree ("Extras");
+            extras = juce::ValueTree (MyPresetTags::extras);
             state.appendChild (extras, nullptr);
         }
 
-        extras.setProperty ("PluginVersion", pluginVersion, nullptr);
-        extras.setProperty ("PluginID", pluginId, nullptr);
+        extras.setProperty (MyPresetTags::pluginVersion, pluginVersion, nullptr);
+        extras.setProperty (MyPresetTags::pluginId, pluginId, nullptr);
 
         return state.createXml();
     }
@@ -120,14 +120,14 @@ namespace PresetFiles
 
         for (auto* child : root.getChildIterator())
         {
-            const auto id = child->getStringAttribute ("id");
+            const auto id = child->getStringAttribute (MyPresetTags::id);
 
             if (id.isEmpty())
                 continue;
 
-            if (! child->hasAttribute ("value"))
+            if (! child->hasAttribute (MyPresetTags::value))
                 entries.push_back ({ id, missingValue });
-            else if (const auto value = readNumber (child->getStringAttribute ("value")))
+            else if (const auto value = readNumber (child->getStringAttribute (MyPresetTags::value)))
                 entries.push_back ({ id, *value });
         }
 

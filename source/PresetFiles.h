@@ -16,8 +16,10 @@ namespace PresetFiles
 {
     inline constexpr const char* defaultPresetFileName = "_Default.zpradefault";
 
-    inline constexpr int pluginVersion = 0x30001;   // 3.0.1
-    inline constexpr int pluginId = 0x566E6433;     // "Vnd3" read as a big-endian 32-bit integer
+    // From the build's project version and plug-in code: 0x30001 for 3.0.1, and "Vnd3" read as a
+    // big-endian 32-bit integer.
+    inline constexpr int pluginVersion = JucePlugin_VersionCode;
+    inline constexpr int pluginId = JucePlugin_PluginCode;
 
     /** Value used for a parameter whose "value" attribute is missing; every range clamps it to
         its minimum. */

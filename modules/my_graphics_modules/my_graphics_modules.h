@@ -35,6 +35,7 @@
 #include "dsp/MyMeterSource.h"
 
 // Preset reading and identification shared by the preset bar and its owners.
+#include "presets/MyPresetTags.h"
 #include "presets/MyPresetFileReader.h"
 #include "presets/MyPresetValidity.h"
 
