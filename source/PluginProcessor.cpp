@@ -48,31 +48,9 @@ namespace
             source.setNumValues (numOutputs);
     }
 
-    /** Grows a working buffer to at least numChannels × numSamples; never shrinks it. */
-    void ensureCapacity (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
-    {
-        if (buffer.getNumChannels() < numChannels || buffer.getNumSamples() < numSamples)
-            buffer.setSize (juce::jmax (numChannels, buffer.getNumChannels()),
-                            juce::jmax (numSamples, buffer.getNumSamples()), false, false, true);
-    }
 
-    void copyChannels (juce::AudioBuffer<float>& destination, const juce::AudioBuffer<float>& source, int numChannels, int numSamples)
-    {
-        for (int ch = 0; ch < numChannels; ++ch)
-            juce::FloatVectorOperations::copy (destination.getWritePointer (ch), source.getReadPointer (ch), numSamples);
-    }
 
-    /** The first numChannels × numSamples of a working buffer (empty without channels). */
-    juce::dsp::AudioBlock<float> blockOf (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
-    {
-        return juce::dsp::AudioBlock<float> (buffer.getArrayOfWritePointers(), (size_t) numChannels, (size_t) numSamples);
-    }
 
-    template <typename Processor>
-    void processInPlace (juce::dsp::AudioBlock<float> block, Processor&& process)
-    {
-        process (juce::dsp::ProcessContextReplacing<float> (block));
-    }
 }
 
 //==============================================================================
@@ -167,45 +145,14 @@ void Vendrake3AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     channelCountSource.setValue (1, (float) numOutputs);
     channelCountSource.setNewData (true);
 
-    for (auto* buffer : { &dry, &band1, &band2 })
-        ensureCapacity (*buffer, numInputs, samplesPerBlock);
 }
 
 void Vendrake3AudioProcessor::releaseResources()
 {
 }
 
-//==============================================================================
 namespace ProcessorStages
 {
-    /** Left and right become mid = l + r and side = l − r. */
-    void encodeMidSide (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
-    {
-        auto* left = buffer.getWritePointer (0);
-        auto* right = buffer.getWritePointer (1);
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto l = left[i], r = right[i];
-            left[i] = l + r;
-            right[i] = l - r;
-        }
-    }
-
-    /** Mid and side back to left = (m + s) / 2 and right = (m − s) / 2. */
-    void decodeMidSide (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
-    {
-        auto* mid = buffer.getWritePointer (0);
-        auto* side = buffer.getWritePointer (1);
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto m = mid[i], sd = side[i];
-            mid[i] = (m + sd) * 0.5f;
-            side[i] = (m - sd) * 0.5f;
-        }
-    }
-
     int channelSelectionFor (ChannelConfiguration configuration) noexcept
     {
         switch (configuration)
@@ -232,222 +179,6 @@ namespace ProcessorStages
              : index == (int) ChannelConfiguration::side ? ChannelConfiguration::side
                                                          : ChannelConfiguration::stereo;
     }
-}
-
-bool Vendrake3AudioProcessor::BlockSettings::takesBands (int ch) const noexcept
-{
-    return channelSelection < 0 || (numOutputs == 2 && ch == channelSelection);
-}
-
-void Vendrake3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    const juce::ScopedNoDenormals noDenormals;
-
-    const auto ins = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
-    const auto outs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
-
-    blockMix = mix.load();
-    applyPendingTuning();
-    copyLastInputToExtraOutputs (buffer, ins, outs);
-
-    // An empty block has nothing to process. It also leaves the input gain ramp pending, so a
-    // change that arrives with it (hosts deliver automation that way) still ramps in the next
-    // block instead of stepping.
-    if (! enabled.load() || buffer.getNumSamples() == 0)
-    {
-        if (ins > 0)
-            updateMeters (buffer, ins);
-
-        return;
-    }
-
-    const auto block = readBlockSettings (buffer);
-
-    copyDry (buffer, block);
-
-    if (block.midSide)
-        ProcessorStages::encodeMidSide (buffer, block.numSamples);
-
-    applyInputGain (buffer, block);
-
-    if (block.mode == Mode::classic)
-        runClassic (buffer, block);
-    else
-        runPassiveOrCombo (buffer, block);
-
-    if (block.midSide)
-        ProcessorStages::decodeMidSide (buffer, block.numSamples);
-
-    applyMix (buffer, block);
-
-    if (ins > 0)
-        updateMeters (buffer, ins);
-}
-
-void Vendrake3AudioProcessor::applyPendingTuning() noexcept
-{
-    MyIIRFilter2<float>* const filters[] = { &boostLowPass, &cutLowPass, &resonantHighPass, &comboHighPass, &analogLowPass };
-
-    // A tuning being written now: this block keeps the previous one throughout.
-    const auto sequence = tuningSequence.load (std::memory_order_acquire);
-
-    if ((sequence & 1) != 0)
-        return;
-
-    std::array<MyIIRFilter2<float>::FloatSet, std::size (filters)> previous;
-
-    for (size_t i = 0; i < std::size (filters); ++i)
-    {
-        previous[i] = filters[i]->getFloatSet();
-        filters[i]->applyPendingCoefficients();
-    }
-
-    const auto gainOfBoost = boostGain.load (std::memory_order_relaxed);
-    const auto gainOfCut = cutGain.load (std::memory_order_relaxed);
-
-    std::atomic_thread_fence (std::memory_order_acquire);
-
-    // A tuning was written meanwhile, so the sets just taken may mix two: back to the previous
-    // ones, and the next block takes the new tuning whole.
-    if (tuningSequence.load (std::memory_order_relaxed) != sequence)
-    {
-        for (size_t i = 0; i < std::size (filters); ++i)
-        {
-            filters[i]->setFloatSet (previous[i]);
-            filters[i]->markDirty();
-        }
-
-        return;
-    }
-
-    blockBoostGain = gainOfBoost;
-    blockCutGain = gainOfCut;
-}
-
-void Vendrake3AudioProcessor::copyLastInputToExtraOutputs (juce::AudioBuffer<float>& buffer, int numInputs, int numOutputs) noexcept
-{
-    const auto n = buffer.getNumSamples();
-
-    for (int ch = numInputs; ch < numOutputs; ++ch)
-    {
-        buffer.clear (ch, 0, n);
-
-        if (numInputs > 0)
-            buffer.copyFrom (ch, 0, buffer, numInputs - 1, 0, n);
-    }
-}
-
-Vendrake3AudioProcessor::BlockSettings Vendrake3AudioProcessor::readBlockSettings (const juce::AudioBuffer<float>& buffer) noexcept
-{
-    BlockSettings b {};
-    b.numInputs = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
-    b.numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
-    b.numSamples = buffer.getNumSamples();
-    b.mode = ProcessorStages::modeFor (mode.load());
-    b.configuration = ProcessorStages::configurationFor (channelConfiguration.load());
-    b.channelSelection = ProcessorStages::channelSelectionFor (b.configuration);
-    b.analog = analog.load();
-    b.midSide = b.numInputs == 2 && b.configuration != ChannelConfiguration::stereo;
-
-    const auto targetInputGain = inputGain.load();
-    b.startGain = (float) previousInputGain;
-    b.endGain = (float) targetInputGain;
-    previousInputGain = targetInputGain;
-
-    b.boostGain = blockBoostGain;
-    b.cutGain = blockCutGain;
-    b.mix = blockMix;
-    return b;
-}
-
-void Vendrake3AudioProcessor::copyDry (const juce::AudioBuffer<float>& buffer, const BlockSettings& b) noexcept
-{
-    for (auto* working : { &dry, &band1, &band2 })
-        ensureCapacity (*working, b.numInputs, b.numSamples);
-
-    copyChannels (dry, buffer, b.numInputs, b.numSamples);
-}
-
-void Vendrake3AudioProcessor::applyInputGain (juce::AudioBuffer<float>& buffer, const BlockSettings& b) noexcept
-{
-    // With mid/side, only the processed signal; otherwise every channel, extra outputs included.
-    if (b.midSide)
-        buffer.applyGainRamp (b.channelSelection, 0, b.numSamples, b.startGain, b.endGain);
-    else
-        buffer.applyGainRamp (0, b.numSamples, b.startGain, b.endGain);
-}
-
-void Vendrake3AudioProcessor::runClassic (juce::AudioBuffer<float>& buffer, const BlockSettings& b) noexcept
-{
-    const auto selection = b.channelSelection;
-
-    if (b.analog)
-    {
-        copyChannels (band1, buffer, b.numInputs, b.numSamples);
-        processInPlace (blockOf (band1, b.numInputs, b.numSamples), [this, selection] (const auto& c) { saturator.processKnee (c, selection); });
-        processInPlace (blockOf (band1, b.numInputs, b.numSamples), [this, selection] (const auto& c) { analogLowPass.process (c, selection); });
-
-        for (int ch = 0; ch < b.numInputs; ++ch)
-            if (b.takesBands (ch))
-                buffer.addFrom (ch, 0, band1, ch, 0, b.numSamples);
-    }
-
-    processInPlace (juce::dsp::AudioBlock<float> (buffer), [this, selection] (const auto& c) { resonantHighPass.process (c, selection); });
-}
-
-void Vendrake3AudioProcessor::runPassiveOrCombo (juce::AudioBuffer<float>& buffer, const BlockSettings& b) noexcept
-{
-    const auto selection = b.channelSelection;
-    const auto band = [&] (juce::AudioBuffer<float>& working) { return blockOf (working, b.numInputs, b.numSamples); };
-
-    copyChannels (band1, buffer, b.numInputs, b.numSamples);
-
-    if (b.analog)
-        processInPlace (band (band1), [this, selection] (const auto& c) { saturator.processKnee (c, selection); });
-
-    // With Analog on, both bands carry the saturated signal.
-    copyChannels (band2, band1, b.numInputs, b.numSamples);
-
-    processInPlace (band (band1), [this, selection] (const auto& c) { boostLowPass.process (c, selection); });
-    processInPlace (band (band2), [this, selection] (const auto& c) { cutLowPass.process (c, selection); });
-
-    if (b.mode == Mode::combo)
-        processInPlace (band (band1), [this, selection] (const auto& c) { comboHighPass.process (c, selection); });
-
-    for (int ch = 0; ch < b.numInputs; ++ch)
-    {
-        if (b.takesBands (ch))
-        {
-            buffer.addFrom (ch, 0, band1, ch, 0, b.numSamples, b.boostGain);
-            buffer.addFrom (ch, 0, band2, ch, 0, b.numSamples, b.cutGain);
-        }
-    }
-}
-
-void Vendrake3AudioProcessor::applyMix (juce::AudioBuffer<float>& buffer, const BlockSettings& b) const noexcept
-{
-    buffer.applyGain (b.mix);
-
-    for (int ch = 0; ch < b.numInputs; ++ch)
-        buffer.addFrom (ch, 0, dry, ch, 0, b.numSamples, 1.0f - b.mix);
-}
-
-void Vendrake3AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    const juce::ScopedNoDenormals noDenormals;
-    const auto ins = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
-
-    if (ins > 0)
-        updateMeters (buffer, ins);
-}
-
-void Vendrake3AudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
-{
-    const juce::ScopedNoDenormals noDenormals;
-    const auto ins = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
-
-    if (ins > 0)
-        updateMeters (buffer, ins);
 }
 
 //==============================================================================
@@ -553,19 +284,366 @@ namespace
     }
 }
 
-template <typename SampleType>
-void Vendrake3AudioProcessor::updateMeters (const juce::AudioBuffer<SampleType>& buffer, int numChannels) noexcept
+//==============================================================================
+namespace ProcessorLanes
 {
-    // Only the channels that both followers hold state for.
-    numChannels = std::min ({ numChannels, peakEnvelope.numChannels, rmsEnvelope.numChannels,
-                              (int) peakEnvelope.levels.size(), (int) peakEnvelope.releaseNow.size(),
-                              (int) rmsEnvelope.levels.size() });
+    using L = MyFloatLanes::Float4;
+    using Mask = L::Mask;
 
-    const auto* const* channels = buffer.getArrayOfReadPointers();
+    Mask maskOf (bool lane0, bool lane1) noexcept
+    {
+        const float lanes[4] = { lane0 ? 1.0f : 0.0f, lane1 ? 1.0f : 0.0f, 0.0f, 0.0f };
+        return MyFloatLanes::greaterThan (L::load (lanes), L::broadcast (0.5f));
+    }
+
+    /** One of the processor's filters on a pair of channels in lanes 0 and 1, as its own runner
+        would run them: a lane whose channel the filter does not run (not selected, not prepared,
+        beyond numChannels) passes its input through and keeps its state. */
+    struct FilterOnPair
+    {
+        FilterOnPair (MyIIRFilter2<float>& f, int firstChannel, int count, int numChannels, int selection) noexcept
+            : filter (f), first (firstChannel)
+        {
+            float x1[4] = {}, x2[4] = {}, y1[4] = {}, y2[4] = {};
+
+            for (int k = 0; k < 2; ++k)
+            {
+                const auto ch = first + k;
+                runs[k] = k < count && ch < numChannels && ch < (int) f.x1.size() && (selection < 0 || selection == ch)
+                       && f.enabled.load (std::memory_order_relaxed);
+
+                if (runs[k])
+                {
+                    x1[k] = f.x1[(size_t) ch];  x2[k] = f.x2[(size_t) ch];
+                    y1[k] = f.y1[(size_t) ch];  y2[k] = f.y2[(size_t) ch];
+                }
+            }
+
+            lanes = maskOf (runs[0], runs[1]);
+            state = { L::broadcast (f.b0), L::broadcast (f.b1), L::broadcast (f.b2), L::broadcast (f.a1), L::broadcast (f.a2),
+                      L::load (x1), L::load (x2), L::load (y1), L::load (y2) };
+            gain = L::broadcast (f.outputGain);
+        }
+
+        /** The plain biquad runner: one step, times the output gain. */
+        forcedinline L biquad (L x) noexcept           { return MyFloatLanes::select (lanes, state.step (x) * gain, x); }
+        forcedinline L onePoleLowPass (L x) noexcept   { return MyFloatLanes::select (lanes, state.onePoleLowPassStep (x), x); }
+        forcedinline L onePoleHighPass (L x) noexcept  { return MyFloatLanes::select (lanes, state.onePoleHighPassStep (x), x); }
+
+        /** Back into the filter, and a channel whose state is no longer finite starts afresh. */
+        void store() noexcept
+        {
+            for (int k = 0; k < 2; ++k)
+            {
+                if (! runs[k])
+                    continue;
+
+                const auto ch = (size_t) (first + k);
+                filter.x1[ch] = state.x1.get (k);  filter.x2[ch] = state.x2.get (k);
+                filter.y1[ch] = state.y1.get (k);  filter.y2[ch] = state.y2.get (k);
+                filter.resetChannelUnlessFinite (ch);
+            }
+        }
+
+        MyIIRFilter2<float>& filter;
+        int first;
+        bool runs[2] {};
+        Mask lanes;
+        MyIIRFilterLanes::BiquadLanes<L> state;
+        L gain;
+    };
+
+    /** Lanes 0 and 1 become lane 0 + lane 1 and lane 0 − lane 1 (mid and side from left and right,
+        or twice left and right from mid and side). */
+    forcedinline L sumAndDifference (L x, Mask lane0) noexcept
+    {
+        const auto swapped = MyFloatLanes::swapPairs (x);
+        return MyFloatLanes::select (lane0, x + swapped, swapped - x);
+    }
+}
+
+bool Vendrake3AudioProcessor::BlockSettings::takesBands (int ch) const noexcept
+{
+    return channelSelection < 0 || (numOutputs == 2 && ch == channelSelection);
+}
+
+void Vendrake3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const auto ins = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+    const auto outs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    blockMix = mix.load();
+    applyPendingTuning();
+    copyLastInputToExtraOutputs (buffer, ins, outs);
+
+    // An empty block has nothing to process. It also leaves the input gain ramp pending, so a
+    // change that arrives with it (hosts deliver automation that way) still ramps in the next
+    // block instead of stepping.
+    if (! enabled.load() || buffer.getNumSamples() == 0)
+    {
+        if (ins > 0)
+            updateMeters (buffer, ins);
+
+        return;
+    }
+
+    const auto block = readBlockSettings (buffer);
+
+    switch (block.mode)
+    {
+        case Mode::classic:  block.analog ? runChain<Mode::classic, true> (buffer, block) : runChain<Mode::classic, false> (buffer, block); break;
+        case Mode::passive:  block.analog ? runChain<Mode::passive, true> (buffer, block) : runChain<Mode::passive, false> (buffer, block); break;
+        case Mode::combo:    block.analog ? runChain<Mode::combo, true> (buffer, block)   : runChain<Mode::combo, false> (buffer, block);   break;
+    }
+
+    if (ins > 0)
+        publishMeters (ins);
+}
+
+void Vendrake3AudioProcessor::applyPendingTuning() noexcept
+{
+    MyIIRFilter2<float>* const filters[] = { &boostLowPass, &cutLowPass, &resonantHighPass, &comboHighPass, &analogLowPass };
+
+    // A tuning being written now: this block keeps the previous one throughout.
+    const auto sequence = tuningSequence.load (std::memory_order_acquire);
+
+    if ((sequence & 1) != 0)
+        return;
+
+    std::array<MyIIRFilter2<float>::FloatSet, std::size (filters)> previous;
+
+    for (size_t i = 0; i < std::size (filters); ++i)
+    {
+        previous[i] = filters[i]->getFloatSet();
+        filters[i]->applyPendingCoefficients();
+    }
+
+    const auto gainOfBoost = boostGain.load (std::memory_order_relaxed);
+    const auto gainOfCut = cutGain.load (std::memory_order_relaxed);
+
+    std::atomic_thread_fence (std::memory_order_acquire);
+
+    // A tuning was written meanwhile, so the sets just taken may mix two: back to the previous
+    // ones, and the next block takes the new tuning whole.
+    if (tuningSequence.load (std::memory_order_relaxed) != sequence)
+    {
+        for (size_t i = 0; i < std::size (filters); ++i)
+        {
+            filters[i]->setFloatSet (previous[i]);
+            filters[i]->markDirty();
+        }
+
+        return;
+    }
+
+    blockBoostGain = gainOfBoost;
+    blockCutGain = gainOfCut;
+}
+
+void Vendrake3AudioProcessor::copyLastInputToExtraOutputs (juce::AudioBuffer<float>& buffer, int numInputs, int numOutputs) noexcept
+{
+    const auto n = buffer.getNumSamples();
+
+    for (int ch = numInputs; ch < numOutputs; ++ch)
+    {
+        buffer.clear (ch, 0, n);
+
+        if (numInputs > 0)
+            buffer.copyFrom (ch, 0, buffer, numInputs - 1, 0, n);
+    }
+}
+
+Vendrake3AudioProcessor::BlockSettings Vendrake3AudioProcessor::readBlockSettings (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    BlockSettings b {};
+    b.numInputs = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+    b.numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    b.numSamples = buffer.getNumSamples();
+    b.numChannels = buffer.getNumChannels();
+    b.mode = ProcessorStages::modeFor (mode.load());
+    b.configuration = ProcessorStages::configurationFor (channelConfiguration.load());
+    b.channelSelection = ProcessorStages::channelSelectionFor (b.configuration);
+    b.analog = analog.load();
+    b.midSide = b.numInputs == 2 && b.configuration != ChannelConfiguration::stereo;
+
+    const auto targetInputGain = inputGain.load();
+    b.startGain = (float) previousInputGain;
+    b.endGain = (float) targetInputGain;
+    previousInputGain = targetInputGain;
+
+    b.boostGain = blockBoostGain;
+    b.cutGain = blockCutGain;
+    b.mix = blockMix;
+    return b;
+}
+
+template <Mode mode, bool analog>
+void Vendrake3AudioProcessor::runChain (juce::AudioBuffer<float>& buffer, const BlockSettings& b) noexcept
+{
+    // Channel pairs side by side in lanes: every channel's float operations in its own order, but
+    // the feedback chains of its filters and meter followers overlap within one pass.
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    const auto numChannels = buffer.getNumChannels();
 
     for (int first = 0; first < numChannels; first += 2)
     {
-        const auto count = juce::jmin (2, numChannels - first);
+        if (numChannels - first == 1)
+            runPair<mode, analog, false, 1> (channels + first, first, b);
+        else if (b.midSide && first == 0)
+            runPair<mode, analog, true, 2> (channels, 0, b);
+        else
+            runPair<mode, analog, false, 2> (channels + first, first, b);
+    }
+}
+
+template <Mode mode, bool analog, bool midSide, int numLanes>
+void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const BlockSettings& b) noexcept
+{
+    using namespace MyFloatLanes;
+    using ProcessorLanes::L;
+    using ProcessorLanes::maskOf;
+
+    const auto ch0 = first, ch1 = first + 1;
+    const auto isInput = [&b] (int ch) { return ch < b.numInputs; };
+    const auto selected = [&b] (int ch) { return b.channelSelection < 0 || ch == b.channelSelection; };
+    const auto exists = [] (int k) { return k < numLanes; };
+
+    // Which lanes each step touches: the dry signal and the bands belong to the input channels;
+    // with mid/side only the processed signal gets the input gain.
+    const auto inputLanes = maskOf (isInput (ch0), exists (1) && isInput (ch1));
+    const auto gainLanes = maskOf (! b.midSide || selected (ch0), exists (1) && (! b.midSide || selected (ch1)));
+    const auto kneeLanes = maskOf (isInput (ch0) && selected (ch0), exists (1) && isInput (ch1) && selected (ch1));
+    const auto bandLanes = maskOf (isInput (ch0) && b.takesBands (ch0), exists (1) && isInput (ch1) && b.takesBands (ch1));
+    const auto lane0 = maskOf (true, false);
+
+    ProcessorLanes::FilterOnPair highPass (resonantHighPass, first, numLanes, b.numChannels, b.channelSelection);
+    ProcessorLanes::FilterOnPair lowPass (analogLowPass, first, numLanes, b.numInputs, b.channelSelection);
+    ProcessorLanes::FilterOnPair boostBand (boostLowPass, first, numLanes, b.numInputs, b.channelSelection);
+    ProcessorLanes::FilterOnPair cutBand (cutLowPass, first, numLanes, b.numInputs, b.channelSelection);
+    ProcessorLanes::FilterOnPair comboBand (comboHighPass, first, numLanes, b.numInputs, b.channelSelection);
+    const Distortion2<float>::KneeLanes<L> knee (saturator);
+
+    // The input gain as the framework's ramp: a constant gain of 1 leaves the samples alone and
+    // one of 0 clears them; a ramp starts at the old gain and steps by (new − old) / n.
+    const auto ramps = b.startGain != b.endGain;
+    auto gain = L::broadcast (b.startGain);
+    const auto gainStep = L::broadcast (ramps ? (b.endGain - b.startGain) / (float) b.numSamples : 0.0f);
+    const auto gainApplies = ramps || b.startGain != 1.0f;
+    const auto zero = L::broadcast (0.0f);
+
+    const auto boostGainLanes = L::broadcast (b.boostGain), cutGainLanes = L::broadcast (b.cutGain);
+    const auto mixLanes = L::broadcast (b.mix), dryLanes = L::broadcast (1.0f - b.mix), half = L::broadcast (0.5f);
+
+    const auto meteredChannels = meteredChannelCount (b.numInputs);
+    const auto metered = juce::jlimit (0, numLanes, meteredChannels - first);
+    FollowerPair meters (peakEnvelope, rmsEnvelope, first, metered);
+
+    for (int i = 0; i < b.numSamples; ++i)
+    {
+        auto x = L::template gather<numLanes> (channels, (size_t) i);
+        const auto dry = x;
+
+        if constexpr (midSide)
+            x = ProcessorLanes::sumAndDifference (x, lane0);
+
+        // Input gain.
+        if (gainApplies)
+        {
+            const auto gained = (! ramps && b.startGain == 0.0f) ? zero : x * gain;
+            x = select (gainLanes, gained, x);
+            gain = gain + gainStep;
+        }
+
+        // The mode's chain.
+        if constexpr (mode == Mode::classic)
+        {
+            if constexpr (analog)
+            {
+                const auto band = lowPass.biquad (select (kneeLanes, knee (x), x));
+                x = select (bandLanes, x + band, x);
+            }
+
+            x = highPass.biquad (x);
+        }
+        else
+        {
+            auto boost = analog ? select (kneeLanes, knee (x), x) : x;
+            auto cut = boost;
+            boost = boostBand.onePoleLowPass (boost);
+            cut = cutBand.onePoleLowPass (cut);
+
+            if constexpr (mode == Mode::combo)
+                boost = comboBand.onePoleHighPass (boost);
+
+            // A band gain of exactly 0 adds nothing, not even a signed zero.
+            if (b.boostGain != 0.0f)
+                x = select (bandLanes, x + boost * boostGainLanes, x);
+
+            if (b.cutGain != 0.0f)
+                x = select (bandLanes, x + cut * cutGainLanes, x);
+        }
+
+        if constexpr (midSide)
+            x = ProcessorLanes::sumAndDifference (x, lane0) * half;
+
+        // Wet and dry: a wet level of 1 leaves the samples alone and one of 0 clears them; no dry
+        // signal goes to a channel without input, and a dry level of 0 adds nothing.
+        if (b.mix != 1.0f)
+        {
+            x = b.mix == 0.0f ? zero : x * mixLanes;
+            x = select (inputLanes, x + dry * dryLanes, x);
+        }
+
+        x.template scatter<numLanes> (channels, (size_t) i);
+
+        if (metered > 0)
+            meters.step (lowHalves (absOf (x), x * x));
+    }
+
+    for (auto* f : { &highPass, &lowPass, &boostBand, &cutBand, &comboBand })
+        f->store();
+
+    if (metered > 0)
+        meters.storeInto (peakEnvelope, rmsEnvelope);
+}
+
+void Vendrake3AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const auto ins = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+
+    if (ins > 0)
+        updateMeters (buffer, ins);
+}
+
+void Vendrake3AudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const auto ins = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+
+    if (ins > 0)
+        updateMeters (buffer, ins);
+}
+
+int Vendrake3AudioProcessor::meteredChannelCount (int numChannels) const noexcept
+{
+    // Only the channels that both followers hold state for.
+    return std::min ({ numChannels, peakEnvelope.numChannels, rmsEnvelope.numChannels,
+                       (int) peakEnvelope.levels.size(), (int) peakEnvelope.releaseNow.size(),
+                       (int) rmsEnvelope.levels.size() });
+}
+
+template <typename SampleType>
+void Vendrake3AudioProcessor::updateMeters (const juce::AudioBuffer<SampleType>& buffer, int numChannels) noexcept
+{
+    const auto metered = meteredChannelCount (numChannels);
+    const auto* const* channels = buffer.getArrayOfReadPointers();
+
+    for (int first = 0; first < metered; first += 2)
+    {
+        const auto count = juce::jmin (2, metered - first);
         FollowerPair f (peakEnvelope, rmsEnvelope, first, count);
 
         if constexpr (std::is_same<SampleType, float>::value)
@@ -583,7 +661,14 @@ void Vendrake3AudioProcessor::updateMeters (const juce::AudioBuffer<SampleType>&
         f.storeInto (peakEnvelope, rmsEnvelope);
     }
 
-    for (int ch = 0; ch < numChannels; ++ch)
+    publishMeters (numChannels);
+}
+
+void Vendrake3AudioProcessor::publishMeters (int numChannels) noexcept
+{
+    const auto metered = meteredChannelCount (numChannels);
+
+    for (int ch = 0; ch < metered; ++ch)
     {
         peakEnvelope.resetChannelUnlessFinite ((size_t) ch);
         rmsEnvelope.resetChannelUnlessFinite ((size_t) ch);

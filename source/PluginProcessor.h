@@ -150,7 +150,7 @@ private:
     /** Everything one block follows, read once at its start. */
     struct BlockSettings
     {
-        int numInputs, numOutputs, numSamples;
+        int numInputs, numOutputs, numChannels, numSamples;
         Mode mode;
         ChannelConfiguration configuration;
         int channelSelection;           // for the filters and the saturator: -1 all, 0 mid, 1 side
@@ -164,22 +164,28 @@ private:
         bool takesBands (int ch) const noexcept;
     };
 
-    // The stages of processBlock, in order.
+    // The stages of processBlock, in order: coefficients, extra outputs, enable, then one pass per
+    // channel pair (runPair) with the per-sample steps dry copy, mid/side encode, input gain, the
+    // mode's chain, mid/side decode and mix, feeding the meters.
     void applyPendingTuning() noexcept;
     static void copyLastInputToExtraOutputs (juce::AudioBuffer<float>&, int numInputs, int numOutputs) noexcept;
     BlockSettings readBlockSettings (const juce::AudioBuffer<float>&) noexcept;
-    void copyDry (const juce::AudioBuffer<float>&, const BlockSettings&) noexcept;
-    static void applyInputGain (juce::AudioBuffer<float>&, const BlockSettings&) noexcept;
-    void runClassic (juce::AudioBuffer<float>&, const BlockSettings&) noexcept;
-    void runPassiveOrCombo (juce::AudioBuffer<float>&, const BlockSettings&) noexcept;
-    void applyMix (juce::AudioBuffer<float>&, const BlockSettings&) const noexcept;
+
+    template <Mode mode, bool analog>
+    void runChain (juce::AudioBuffer<float>&, const BlockSettings&) noexcept;
+
+    template <Mode mode, bool analog, bool midSide, int numLanes>
+    void runPair (float* const* channels, int firstChannel, const BlockSettings&) noexcept;
 
     /** The peak and RMS followers over the first numChannels channels, then the meter values. */
     template <typename SampleType>
     void updateMeters (const juce::AudioBuffer<SampleType>& buffer, int numChannels) noexcept;
 
-    // Working buffers, sized in prepareToPlay; a larger block from the host grows them.
-    juce::AudioBuffer<float> dry, band1, band2;
+    /** The number of the first numChannels channels that both followers hold state for. */
+    int meteredChannelCount (int numChannels) const noexcept;
+
+    /** The followers' levels into the meter sources (a level that is no longer finite restarts). */
+    void publishMeters (int numChannels) noexcept;
 
     // The tuning handover. retune holds retuning while it writes; a request that finds it held
     // sets retuneRequested and returns. tuningSequence is odd while a tuning is being written, so

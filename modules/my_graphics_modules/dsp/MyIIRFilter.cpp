@@ -217,24 +217,6 @@ std::complex<double> MyIIRFilter::getComplexAtFrequency (double frequencyHz) con
 // Named rather than anonymous: the runners of the exported filter class hold these types.
 namespace MyIIRFilterLanes
 {
-    /** One channel's (or one lane group's) biquad state and coefficients. */
-    template <typename L>
-    struct BiquadLanes
-    {
-        L b0, b1, b2, a1, a2;
-        L x1, x2, y1, y2;
-
-        forcedinline L step (L in) noexcept
-        {
-            const auto y = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1;
-            x1 = in;
-            y2 = y1;
-            y1 = y;
-            return y;
-        }
-    };
-
     /** Pointers to the state entries of the given channels, one vector at a time. */
     template <int numLanes>
     struct StatePointers
@@ -451,22 +433,11 @@ void MyIIRFilter2<SampleType>::processLanes (SampleType* const* channels, const 
     switch (filterType)
     {
         case MyFilterType::onePoleLowPass:
-            run ([&first] (L x)
-                 {
-                     const auto y = first.b0 * x - first.a1 * first.y1;
-                     first.y1 = y;
-                     return y;
-                 });
+            run ([&first] (L x) { return first.onePoleLowPassStep (x); });
             break;
 
         case MyFilterType::onePoleHighPass:
-            run ([&first] (L x)
-                 {
-                     const auto y = first.b0 * x + first.b1 * first.x1 - first.a1 * first.y1;
-                     first.x1 = x;
-                     first.y1 = y;
-                     return y;
-                 });
+            run ([&first] (L x) { return first.onePoleHighPassStep (x); });
             break;
 
         case MyFilterType::lowPassDoubled:

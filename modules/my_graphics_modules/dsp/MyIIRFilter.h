@@ -110,6 +110,44 @@ private:
 };
 
 //==============================================================================
+namespace MyIIRFilterLanes
+{
+    /** The per-sample steps of the runners, on one channel (L = float) or on channels side by side
+        in lanes (L = MyFloatLanes::Float4): the same float operations in the same order either way. */
+    template <typename L>
+    struct BiquadLanes
+    {
+        L b0, b1, b2, a1, a2;
+        L x1, x2, y1, y2;
+
+        forcedinline L step (L in) noexcept
+        {
+            const auto y = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = in;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
+
+        forcedinline L onePoleLowPassStep (L x) noexcept
+        {
+            const auto y = b0 * x - a1 * y1;
+            y1 = y;
+            return y;
+        }
+
+        forcedinline L onePoleHighPassStep (L x) noexcept
+        {
+            const auto y = b0 * x + b1 * x1 - a1 * y1;
+            x1 = x;
+            y1 = y;
+            return y;
+        }
+    };
+}
+
+//==============================================================================
 /**
     Multi-channel filter runner.
 
@@ -196,6 +234,10 @@ public:
 
     void markDirty() noexcept                       { dirty.store (true, std::memory_order_release); }
 
+    /** Restarts a channel from silence when its state is no longer finite; process does this after
+        every block, and an owner that runs the steps itself calls it after its own. */
+    void resetChannelUnlessFinite (size_t channel) noexcept;
+
     //==============================================================================
     MyIIRCoefficients oversampledCoefficients;
     MyIIRCoefficients coefficients;
@@ -217,7 +259,6 @@ public:
 
 private:
     void copyRunningSet() noexcept;
-    void resetChannelUnlessFinite (size_t channel) noexcept;
 
     template <typename Lanes, int numLanes>
     void processLanes (SampleType* const* channels, const int* channelNumbers, size_t numSamples) noexcept;
