@@ -325,10 +325,23 @@ namespace ProcessorLanes
             gain = L::broadcast (f.outputGain);
         }
 
-        /** The plain biquad runner: one step, times the output gain. */
-        forcedinline L biquad (L x) noexcept           { return MyFloatLanes::select (lanes, state.step (x) * gain, x); }
-        forcedinline L onePoleLowPass (L x) noexcept   { return MyFloatLanes::select (lanes, state.onePoleLowPassStep (x), x); }
-        forcedinline L onePoleHighPass (L x) noexcept  { return MyFloatLanes::select (lanes, state.onePoleHighPassStep (x), x); }
+        /** The plain biquad runner: one step, times the output gain. Where masked, the lanes of
+            mask (the filter's own, or one that the caller knows equal to it) take the result. */
+        template <bool masked> forcedinline L biquad (L x, const Mask& mask) noexcept           { return pick<masked> (mask, state.step (x) * gain, x); }
+        template <bool masked> forcedinline L onePoleLowPass (L x, const Mask& mask) noexcept   { return pick<masked> (mask, state.onePoleLowPassStep (x), x); }
+        template <bool masked> forcedinline L onePoleHighPass (L x, const Mask& mask) noexcept  { return pick<masked> (mask, state.onePoleHighPassStep (x), x); }
+
+        template <bool masked>
+        static forcedinline L pick (const Mask& mask, L filtered, L x) noexcept
+        {
+            if constexpr (masked)
+                return MyFloatLanes::select (mask, filtered, x);
+            else
+                return filtered;
+        }
+
+        /** Whether the filter runs exactly these lanes. */
+        bool runsExactly (bool lane0, bool lane1) const noexcept   { return runs[0] == lane0 && runs[1] == lane1; }
 
         /** Back into the filter, and a channel whose state is no longer finite starts afresh. */
         void store() noexcept
@@ -489,20 +502,27 @@ void Vendrake3AudioProcessor::runChain (juce::AudioBuffer<float>& buffer, const 
 
     for (int first = 0; first < numChannels; first += 2)
     {
+        // Both channels inputs, processed and taking the bands: no lane needs to be masked.
+        const auto everyLane = ! b.midSide && b.channelSelection < 0 && first + 1 < b.numInputs
+                            && first + 1 < (int) resonantHighPass.x1.size();
+
         if (numChannels - first == 1)
-            runPair<mode, analog, false, 1> (channels + first, first, b);
+            runPair<mode, analog, false, 1, LaneShape::masked> (channels + first, first, b);
         else if (b.midSide && first == 0)
-            runPair<mode, analog, true, 2> (channels, 0, b);
+            runPair<mode, analog, true, 2, LaneShape::oneLane> (channels, 0, b);
+        else if (everyLane)
+            runPair<mode, analog, false, 2, LaneShape::everyLane> (channels + first, first, b);
         else
-            runPair<mode, analog, false, 2> (channels + first, first, b);
+            runPair<mode, analog, false, 2, LaneShape::masked> (channels + first, first, b);
     }
 }
 
-template <Mode mode, bool analog, bool midSide, int numLanes>
+template <Mode mode, bool analog, bool midSide, int numLanes, Vendrake3AudioProcessor::LaneShape shape>
 void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const BlockSettings& b) noexcept
 {
     using namespace MyFloatLanes;
     using ProcessorLanes::L;
+    using ProcessorLanes::Mask;
     using ProcessorLanes::maskOf;
 
     const auto ch0 = first, ch1 = first + 1;
@@ -523,87 +543,168 @@ void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const 
     ProcessorLanes::FilterOnPair boostBand (boostLowPass, first, numLanes, b.numInputs, b.channelSelection);
     ProcessorLanes::FilterOnPair cutBand (cutLowPass, first, numLanes, b.numInputs, b.channelSelection);
     ProcessorLanes::FilterOnPair comboBand (comboHighPass, first, numLanes, b.numInputs, b.channelSelection);
-    const Distortion2<float>::KneeLanes<L> knee (saturator);
+
+    // With mid/side on a stereo output, every masked step touches the processed lane alone: one
+    // mask serves them all (fewer registers in the loop). Any other layout keeps its own masks.
+    const bool processed[2] = { b.channelSelection == ch0, b.channelSelection == ch1 };
+    const auto processedLanes = maskOf (processed[0], processed[1]);
+
+    if constexpr (shape == LaneShape::oneLane)
+    {
+        const auto oneMaskFits = b.numOutputs == 2 && isInput (ch1)
+                              && highPass.runsExactly (processed[0], processed[1]) && lowPass.runsExactly (processed[0], processed[1])
+                              && boostBand.runsExactly (processed[0], processed[1]) && cutBand.runsExactly (processed[0], processed[1])
+                              && comboBand.runsExactly (processed[0], processed[1]);
+
+        if (! oneMaskFits)
+            return runPair<mode, analog, midSide, numLanes, LaneShape::masked> (channels, first, b);
+    }
+
+    constexpr auto masked = shape != LaneShape::everyLane;
+
+    /** The step's result on its lanes (the processed lane with one mask for all). */
+    const auto pick = [&processedLanes] (const Mask& lanes, L ifTrue, L ifFalse)
+    {
+        if constexpr (shape == LaneShape::everyLane)
+            return ifTrue;
+        else if constexpr (shape == LaneShape::oneLane)
+            return select (processedLanes, ifTrue, ifFalse);
+        else
+            return select (lanes, ifTrue, ifFalse);
+    };
+
+    const auto maskOfFilter = [&processedLanes] (const ProcessorLanes::FilterOnPair& f) -> const Mask&
+    {
+        return shape == LaneShape::oneLane ? processedLanes : f.lanes;
+    };
+
+    const auto& highPassLanes = maskOfFilter (highPass);
+    const auto& lowPassLanes = maskOfFilter (lowPass);
+    const auto& boostLanes = maskOfFilter (boostBand);
+    const auto& cutLanes = maskOfFilter (cutBand);
+    const auto& comboLanes = maskOfFilter (comboBand);
+
+    const auto zero = L::broadcast (0.0f);
+    const auto boostGainLanes = L::broadcast (b.boostGain), cutGainLanes = L::broadcast (b.cutGain);
+    const auto mixLanes = L::broadcast (b.mix), dryLanes = L::broadcast (1.0f - b.mix), half = L::broadcast (0.5f);
 
     // The input gain as the framework's ramp: a constant gain of 1 leaves the samples alone and
     // one of 0 clears them; a ramp starts at the old gain and steps by (new − old) / n.
     const auto ramps = b.startGain != b.endGain;
-    auto gain = L::broadcast (b.startGain);
-    const auto gainStep = L::broadcast (ramps ? (b.endGain - b.startGain) / (float) b.numSamples : 0.0f);
     const auto gainApplies = ramps || b.startGain != 1.0f;
-    const auto zero = L::broadcast (0.0f);
+    const auto gainClears = ! ramps && b.startGain == 0.0f;
+    const auto gainStep = L::broadcast (ramps ? (b.endGain - b.startGain) / (float) b.numSamples : 0.0f);
 
-    const auto boostGainLanes = L::broadcast (b.boostGain), cutGainLanes = L::broadcast (b.cutGain);
-    const auto mixLanes = L::broadcast (b.mix), dryLanes = L::broadcast (1.0f - b.mix), half = L::broadcast (0.5f);
+    /** Dry copy, mid/side encode and input gain of frame i; gain advances along the ramp. */
+    const auto input = [&] (int i, L& gain, L& dry) noexcept
+    {
+        auto x = L::template gather<numLanes> (channels, (size_t) i);
+        dry = x;
+
+        if constexpr (midSide)
+            x = ProcessorLanes::sumAndDifference (x, lane0);
+
+        if (gainApplies)
+        {
+            x = pick (gainLanes, gainClears ? zero : x * gain, x);
+            gain = gain + gainStep;
+        }
+
+        return x;
+    };
 
     const auto meteredChannels = meteredChannelCount (b.numInputs);
     const auto metered = juce::jlimit (0, numLanes, meteredChannels - first);
     FollowerPair meters (peakEnvelope, rmsEnvelope, first, metered);
 
-    for (int i = 0; i < b.numSamples; ++i)
+    auto gain = L::broadcast (b.startGain);
+    auto kneeGain = gain;
+
+    // The knee has no state, so with Analog on it runs ahead on a short stretch of frames, four
+    // values at a time, and the pass below takes its results.
+    constexpr int stretch = (int) std::tuple_size<decltype (kneeScratch)>::value / 2;
+    const Distortion2<float>::KneeLanes<L> knee (saturator);
+
+    for (int start = 0; start < b.numSamples; start += stretch)
     {
-        auto x = L::template gather<numLanes> (channels, (size_t) i);
-        const auto dry = x;
+        const auto end = juce::jmin (b.numSamples, start + stretch);
 
-        if constexpr (midSide)
-            x = ProcessorLanes::sumAndDifference (x, lane0);
-
-        // Input gain.
-        if (gainApplies)
+        if constexpr (analog)
         {
-            const auto gained = (! ramps && b.startGain == 0.0f) ? zero : x * gain;
-            x = select (gainLanes, gained, x);
-            gain = gain + gainStep;
+            // Two frames to a register, so that the knee reads back whole stores.
+            for (int i = start; i < end; i += 2)
+            {
+                L dry;
+                const auto a = input (i, kneeGain, dry);
+                const auto next = i + 1 < end ? input (i + 1, kneeGain, dry) : zero;
+                knee (lowHalves (a, next)).store (kneeScratch.data() + 2 * (i - start));
+            }
         }
 
-        // The mode's chain.
-        if constexpr (mode == Mode::classic)
+        for (int i = start; i < end; ++i)
         {
+            L dry;
+            auto x = input (i, gain, dry);
+
+            // The mode's chain.
+            [[maybe_unused]] L saturated;
+
             if constexpr (analog)
+                saturated = pick (kneeLanes, L::loadLowPair (kneeScratch.data() + 2 * (i - start)), x);
+
+            if constexpr (mode == Mode::classic)
             {
-                const auto band = lowPass.biquad (select (kneeLanes, knee (x), x));
-                x = select (bandLanes, x + band, x);
+                if constexpr (analog)
+                {
+                    const auto band = lowPass.biquad<masked> (saturated, lowPassLanes);
+                    x = pick (bandLanes, x + band, x);
+                }
+
+                x = highPass.biquad<masked> (x, highPassLanes);
+            }
+            else
+            {
+                auto boost = analog ? saturated : x;
+                auto cut = boost;
+                boost = boostBand.onePoleLowPass<masked> (boost, boostLanes);
+                cut = cutBand.onePoleLowPass<masked> (cut, cutLanes);
+
+                if constexpr (mode == Mode::combo)
+                    boost = comboBand.onePoleHighPass<masked> (boost, comboLanes);
+
+                // A band gain of exactly 0 adds nothing, not even a signed zero.
+                if (b.boostGain != 0.0f)
+                    x = pick (bandLanes, x + boost * boostGainLanes, x);
+
+                if (b.cutGain != 0.0f)
+                    x = pick (bandLanes, x + cut * cutGainLanes, x);
             }
 
-            x = highPass.biquad (x);
+            if constexpr (midSide)
+                x = ProcessorLanes::sumAndDifference (x, lane0) * half;
+
+            // Wet and dry: a wet level of 1 leaves the samples alone and one of 0 clears them; no
+            // dry signal goes to a channel without input.
+            if (b.mix != 1.0f)
+            {
+                x = b.mix == 0.0f ? zero : x * mixLanes;
+                x = shape == LaneShape::masked ? select (inputLanes, x + dry * dryLanes, x) : x + dry * dryLanes;
+            }
+
+            x.template scatter<numLanes> (channels, (size_t) i);
+
+            if (metered > 0)
+                meters.step (lowHalves (absOf (x), x * x));
         }
-        else
-        {
-            auto boost = analog ? select (kneeLanes, knee (x), x) : x;
-            auto cut = boost;
-            boost = boostBand.onePoleLowPass (boost);
-            cut = cutBand.onePoleLowPass (cut);
-
-            if constexpr (mode == Mode::combo)
-                boost = comboBand.onePoleHighPass (boost);
-
-            // A band gain of exactly 0 adds nothing, not even a signed zero.
-            if (b.boostGain != 0.0f)
-                x = select (bandLanes, x + boost * boostGainLanes, x);
-
-            if (b.cutGain != 0.0f)
-                x = select (bandLanes, x + cut * cutGainLanes, x);
-        }
-
-        if constexpr (midSide)
-            x = ProcessorLanes::sumAndDifference (x, lane0) * half;
-
-        // Wet and dry: a wet level of 1 leaves the samples alone and one of 0 clears them; no dry
-        // signal goes to a channel without input, and a dry level of 0 adds nothing.
-        if (b.mix != 1.0f)
-        {
-            x = b.mix == 0.0f ? zero : x * mixLanes;
-            x = select (inputLanes, x + dry * dryLanes, x);
-        }
-
-        x.template scatter<numLanes> (channels, (size_t) i);
-
-        if (metered > 0)
-            meters.step (lowHalves (absOf (x), x * x));
     }
 
-    for (auto* f : { &highPass, &lowPass, &boostBand, &cutBand, &comboBand })
-        f->store();
+    // One by one: through a list of their addresses the compiler would keep the filters' state in
+    // memory during the loop, and every sample would wait for it.
+    highPass.store();
+    lowPass.store();
+    boostBand.store();
+    cutBand.store();
+    comboBand.store();
 
     if (metered > 0)
         meters.storeInto (peakEnvelope, rmsEnvelope);

@@ -174,7 +174,11 @@ private:
     template <Mode mode, bool analog>
     void runChain (juce::AudioBuffer<float>&, const BlockSettings&) noexcept;
 
-    template <Mode mode, bool analog, bool midSide, int numLanes>
+    /** How a channel pair's steps pick their lanes: each by its own mask, every lane, or one mask
+        (the processed lane) for all. */
+    enum class LaneShape { masked, everyLane, oneLane };
+
+    template <Mode mode, bool analog, bool midSide, int numLanes, LaneShape shape>
     void runPair (float* const* channels, int firstChannel, const BlockSettings&) noexcept;
 
     /** The peak and RMS followers over the first numChannels channels, then the meter values. */
@@ -195,6 +199,9 @@ private:
     std::atomic<juce::uint32> tuningSequence { 0 };
     std::atomic<double> tuningSampleRate { 44100.0 };
     float blockBoostGain = 0.0f, blockCutGain = 0.0f;   // audio thread: the band gains in use
+
+    // Audio thread: the knee's results for a stretch of frames of one channel pair, interleaved.
+    std::array<float, 2 * 128> kneeScratch {};
 
     /** Applies the stored size to the open editor when it lies within the editor's limits; on the
         message thread only. */

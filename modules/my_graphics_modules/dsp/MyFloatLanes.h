@@ -69,6 +69,9 @@ namespace MyFloatLanes
 
         void storePartial (float* p, int n) const noexcept     { for (int i = 0; i < n; ++i) p[i] = lane[i]; }
 
+        /** Lanes 0 and 1 from p, the rest 0. */
+        static Float4Portable loadLowPair (const float* p) noexcept  { return { { p[0], p[1], 0.0f, 0.0f } }; }
+
         /** Lane k = channels[k][index] for the first N lanes, the rest 0. */
         template <int N>
         static Float4Portable gather (const float* const* channels, size_t index) noexcept
@@ -188,6 +191,12 @@ namespace MyFloatLanes
             for (int i = 0; i < n; ++i)
                 tmp[i] = p[i];
             return { _mm_load_ps (tmp) };
+        }
+
+        /** Lanes 0 and 1 from p, the rest 0 (one eight-byte load). */
+        static Float4Sse2 loadLowPair (const float* p) noexcept
+        {
+            return { _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (p))) };
         }
 
         void storePartial (float* p, int n) const noexcept
