@@ -384,7 +384,7 @@ TEST (Gallery, RendersEveryLookAndFeelAndWidget)
     Gallery gallery;
     const auto picture = gallery.createComponentSnapshot (gallery.getLocalBounds(), false, 1.0f);
 
-    const auto file = juce::File (VENDRAKE3_TEST_BINARY_DIR).getChildFile ("gallery.png");
+    const auto file = testsupport::buildTreeFile (VENDRAKE3_TEST_BINARY_DIR).getChildFile ("gallery.png");
     file.deleteFile();
     {
         juce::FileOutputStream out (file);

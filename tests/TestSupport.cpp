@@ -36,31 +36,88 @@ namespace testsupport
     AllowAssertions::AllowAssertions()   { ++allowDepth; }
     AllowAssertions::~AllowAssertions()  { --allowDepth; }
 
+   #if JUCE_WINDOWS
+    namespace
+    {
+        // Where an installer writes the folders; the plug-in reads them from there.
+        juce::String registryValue (const juce::String& name)
+        {
+            return "HKEY_LOCAL_MACHINE\\SOFTWARE\\Kelmor\\Vendrake 3\\" + name;
+        }
+    }
+
     ScopedDataHome::ScopedDataHome()
         : folder (juce::String(), juce::TemporaryFile::useHiddenFile)
     {
-        if (const auto* old = std::getenv ("XDG_DATA_HOME"))
+        folder.getFile().createDirectory();
+        const auto productFolder = presetFolder().getParentDirectory().getFullPathName() + "\\";
+
+        for (const auto& [name, value] : { std::pair<juce::String, juce::String> { "PresetPath", productFolder + "Presets\\" },
+                                           std::pair<juce::String, juce::String> { "InstallPath", productFolder } })
         {
-            previous = old;
-            hadPrevious = true;
+            const auto path = registryValue (name);
+            settings.push_back ({ name, juce::WindowsRegistry::getValue (path), juce::WindowsRegistry::valueExists (path) });
+            EXPECT_TRUE (juce::WindowsRegistry::setValue (path, value)) << "cannot write " << path;
+        }
+    }
+
+    ScopedDataHome::~ScopedDataHome()
+    {
+        for (const auto& setting : settings)
+        {
+            const auto path = registryValue (setting.name);
+
+            if (setting.hadPrevious)
+                juce::WindowsRegistry::setValue (path, setting.previous);
+            else
+                juce::WindowsRegistry::deleteValue (path);
         }
 
+        folder.getFile().deleteRecursively();
+    }
+   #else
+    ScopedDataHome::ScopedDataHome()
+        : folder (juce::String(), juce::TemporaryFile::useHiddenFile)
+    {
+        Setting setting { "XDG_DATA_HOME" };
+
+        if (const auto* old = std::getenv ("XDG_DATA_HOME"))
+        {
+            setting.previous = old;
+            setting.hadPrevious = true;
+        }
+
+        settings.push_back (setting);
         folder.getFile().createDirectory();
         ::setenv ("XDG_DATA_HOME", folder.getFile().getFullPathName().toRawUTF8(), 1);
     }
 
     ScopedDataHome::~ScopedDataHome()
     {
-        if (hadPrevious)
-            ::setenv ("XDG_DATA_HOME", previous.toRawUTF8(), 1);
-        else
-            ::unsetenv ("XDG_DATA_HOME");
+        for (const auto& setting : settings)
+        {
+            if (setting.hadPrevious)
+                ::setenv (setting.name.toRawUTF8(), setting.previous.toRawUTF8(), 1);
+            else
+                ::unsetenv (setting.name.toRawUTF8());
+        }
 
         folder.getFile().deleteRecursively();
     }
+   #endif
 
     juce::File ScopedDataHome::dataHome() const       { return folder.getFile(); }
     juce::File ScopedDataHome::presetFolder() const   { return dataHome().getChildFile ("Kelmor/Vendrake 3/Presets"); }
+
+    juce::File buildTreeFile (const juce::String& pathAtBuildTime)
+    {
+       #if JUCE_WINDOWS
+        if (pathAtBuildTime.startsWithChar ('/'))
+            return juce::File ("Z:" + pathAtBuildTime.replaceCharacter ('/', '\\'));
+       #endif
+
+        return juce::File (pathAtBuildTime);
+    }
 
     void runMessageLoop (int milliseconds)
     {

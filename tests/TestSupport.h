@@ -18,8 +18,10 @@ namespace testsupport
         ~AllowAssertions();
     };
 
-    /** Points $XDG_DATA_HOME at a fresh temporary folder for the lifetime of the object, so the
-        preset folder and the manual live there. */
+    /** Points the plug-in's folders into a fresh temporary folder for the lifetime of the object,
+        so the preset folder and the manual live there: on Linux through $XDG_DATA_HOME, on
+        Windows through the registry values PresetPath and InstallPath, which are machine-wide, so
+        tests that use this must not run at the same time as one another. */
     class ScopedDataHome
     {
     public:
@@ -30,10 +32,19 @@ namespace testsupport
         juce::File presetFolder() const;   // <data home>/Kelmor/Vendrake 3/Presets (not created)
 
     private:
+        struct Setting
+        {
+            juce::String name, previous;
+            bool hadPrevious = false;
+        };
+
         juce::TemporaryFile folder;
-        juce::String previous;
-        bool hadPrevious = false;
+        std::vector<Setting> settings;
     };
+
+    /** A file of the build tree, from the path the build wrote into the program. A Windows
+        program built here runs under Wine, which shows the build machine's root as drive Z:. */
+    juce::File buildTreeFile (const juce::String& pathAtBuildTime);
 
     /** Runs the message loop for about the given time, so timers and asynchronous messages arrive. */
     void runMessageLoop (int milliseconds);

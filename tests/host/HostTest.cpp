@@ -2,6 +2,9 @@
 #include "SyntheticInput.h"
 
 using host::HostedPluginTest;
+using host::SettingsSeen;
+using host::expectSettings;
+using host::setAwayFromDefaults;
 
 namespace
 {
@@ -26,59 +29,6 @@ namespace
             }
         }
     };
-
-    // Every parameter away from its default, set as a host user would type it.
-    const std::pair<const char*, const char*> awayFromDefaults[] {
-        { "Plugin Enable", "Off" },
-        { "Channel Mode",  "Side" },
-        { "Mix",           "37" },
-        { "Input Gain",    "-6.5" },
-        { "Boost",         "12.5" },
-        { "Frequency",     "250" },
-        { "Mode",          "Combo" },
-        { "Analog",        "On" },
-    };
-
-    /** The host's view of the parameters of awayFromDefaults, in its order. */
-    struct SettingsSeen
-    {
-        juce::StringArray texts;
-        juce::Array<float> values;
-    };
-
-    SettingsSeen setAwayFromDefaults (juce::AudioPluginInstance& instance)
-    {
-        SettingsSeen seen;
-
-        for (const auto& [name, text] : awayFromDefaults)
-        {
-            host::setFromText (instance, name, text);
-
-            if (const auto* parameter = host::findParameter (instance, name))
-            {
-                EXPECT_NE (parameter->getValue(), parameter->getDefaultValue()) << name;
-                seen.texts.add (parameter->getCurrentValueAsText());
-                seen.values.add (parameter->getValue());
-            }
-        }
-
-        return seen;
-    }
-
-    void expectSettings (juce::AudioPluginInstance& instance, const SettingsSeen& expected)
-    {
-        ASSERT_EQ (expected.texts.size(), (int) std::size (awayFromDefaults));
-
-        for (int i = 0; i < expected.texts.size(); ++i)
-        {
-            const auto* name = awayFromDefaults[i].first;
-            const auto* parameter = host::findParameter (instance, name);
-            ASSERT_NE (parameter, nullptr);
-
-            EXPECT_EQ (parameter->getCurrentValueAsText(), expected.texts[i]) << name;
-            EXPECT_NEAR (parameter->getValue(), expected.values[i], 1.0e-6f) << name;
-        }
-    }
 }
 
 //==============================================================================
@@ -420,7 +370,7 @@ namespace
 }
 
 // The editor runs inside the plug-in's own copy of JUCE, out of the host's reach, so it is driven
-// through the X server like a user's mouse and keyboard.
+// through the system's input like a user's mouse and keyboard (host::SyntheticInput).
 TEST_F (HostedEditor, PresetSavedInOneInstanceLoadsInAnother)
 {
     ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
@@ -428,7 +378,7 @@ TEST_F (HostedEditor, PresetSavedInOneInstanceLoadsInAnother)
     host::SyntheticInput input;
     ASSERT_TRUE (input.getProblem().isEmpty()) << input.getProblem();
 
-    const auto presetFile = dataHome.presetFolder().getChildFile ("HostPreset.zpra");
+    const auto presetFile = dataHome->presetFolder().getChildFile ("HostPreset.zpra");
     SettingsSeen saved;
 
     {
@@ -451,7 +401,7 @@ TEST_F (HostedEditor, PresetSavedInOneInstanceLoadsInAnother)
     }
 
     // The named preset and nothing else: no default preset saved along with it.
-    EXPECT_EQ (dataHome.presetFolder().findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+    EXPECT_EQ (dataHome->presetFolder().findChildFiles (juce::File::findFiles, false, "*").size(), 1);
 
     const auto xml = juce::XmlDocument::parse (presetFile);
     ASSERT_NE (xml, nullptr);
