@@ -2,8 +2,9 @@
 
 #include <thread>
 
-// Heap allocations are counted by interposing the C allocator, which operator new also goes
-// through. Sanitizers interpose it themselves, so there the counting test is skipped.
+// Heap allocations are counted by interposing glibc's C allocator, which operator new also goes
+// through. Sanitizers interpose it themselves, and other C libraries (the Windows build's) have no
+// such entry points, so there the counting test is skipped.
 #if defined (__GLIBC__) && ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)
  #define VENDRAKE3_COUNTS_ALLOCATIONS 1
 
@@ -65,7 +66,7 @@ using chain::Settings;
 TEST (SignalChainRealtime, ProcessingAllocatesNothingAfterPrepare)
 {
    #if ! VENDRAKE3_COUNTS_ALLOCATIONS
-    GTEST_SKIP() << "the allocator is interposed by the sanitizer";
+    GTEST_SKIP() << "allocations are counted with glibc only, and not under a sanitizer";
    #else
     testsupport::ScopedDataHome home;
     juce::MidiBuffer midi;
@@ -141,6 +142,7 @@ TEST (SignalChainRealtime, ParametersChangeOnAnotherThreadWhileBlocksRun)
 
     // A meter reading the sources, as the editor's timer does.
     std::atomic<float> meterReading { 0.0f };
+    std::atomic<int> meterReads { 0 };
 
     std::thread meter ([&]
     {
@@ -149,8 +151,12 @@ TEST (SignalChainRealtime, ParametersChangeOnAnotherThreadWhileBlocksRun)
         while (! stop.load())
         {
             if (p->peakMeterSource.takeNewData())
+            {
                 for (int ch = 0; ch < p->peakMeterSource.getNumValues(); ++ch)
                     sum += p->peakMeterSource.getValue (ch) + p->rmsMeterSource.getValue (ch);
+
+                ++meterReads;
+            }
 
             std::this_thread::yield();
         }
@@ -161,8 +167,9 @@ TEST (SignalChainRealtime, ParametersChangeOnAnotherThreadWhileBlocksRun)
     auto buffer = chain::noise (2, 256, 3, 0.25f);
     int blocks = 0;
 
-    // At least a thousand blocks, and until the changing thread has gone round many times.
-    while (blocks < 1000 || changes.load() < 200)
+    // At least a thousand blocks, and until the changing thread has gone round many times and the
+    // meter has read a few times (threads start late under Wine).
+    while (blocks < 1000 || changes.load() < 200 || meterReads.load() < 10)
     {
         auto block = buffer;
         p->processBlock (block, midi);

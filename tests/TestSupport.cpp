@@ -2,6 +2,13 @@
 
 #include <cstdlib>
 
+#if JUCE_WINDOWS
+ #ifndef NOMINMAX
+  #define NOMINMAX
+ #endif
+ #include <windows.h>
+#endif
+
 namespace juce
 {
     // The platform message pump behind MessageManager::runDispatchLoop; the public loop-until call
@@ -59,6 +66,91 @@ namespace testsupport
             settings.push_back ({ name, juce::WindowsRegistry::getValue (path), juce::WindowsRegistry::valueExists (path) });
             EXPECT_TRUE (juce::WindowsRegistry::setValue (path, value)) << "cannot write " << path;
         }
+    }
+
+    namespace
+    {
+        const juce::String documentType { "HKEY_CLASSES_ROOT\\.pdf\\" };
+        const juce::String viewerClass { "HKEY_CLASSES_ROOT\\Vendrake3Test.Document" };
+    }
+
+    ScopedDocumentViewer::ScopedDocumentViewer()
+        : record (".txt")
+    {
+        previousType = juce::WindowsRegistry::getValue (documentType);
+        hadPreviousType = juce::WindowsRegistry::valueExists (documentType);
+
+        const auto recorder = buildTreeFile (VENDRAKE3_SHELL_RECORDER);
+        EXPECT_TRUE (recorder.existsAsFile()) << recorder.getFullPathName();
+        EXPECT_TRUE (juce::WindowsRegistry::setValue (documentType, "Vendrake3Test.Document"));
+        EXPECT_TRUE (juce::WindowsRegistry::setValue (viewerClass + "\\shell\\open\\command\\",
+                                                      recorder.getFullPathName().quoted() + " \"%1\""));
+
+        // The shell starts the viewer with this program's environment.
+        SetEnvironmentVariableW (L"VENDRAKE3_SHELL_RECORD", record.getFile().getFullPathName().toWideCharPointer());
+    }
+
+    ScopedDocumentViewer::~ScopedDocumentViewer()
+    {
+        if (hadPreviousType)
+            juce::WindowsRegistry::setValue (documentType, previousType);
+        else
+            juce::WindowsRegistry::deleteValue (documentType);
+
+        juce::WindowsRegistry::deleteKey (viewerClass);
+        SetEnvironmentVariableW (L"VENDRAKE3_SHELL_RECORD", nullptr);
+    }
+
+    juce::StringArray ScopedDocumentViewer::waitForOpenedDocuments (int timeoutMs) const
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! record.getFile().existsAsFile() && juce::Time::getMillisecondCounter() < end)
+            runMessageLoop (20);
+
+        // The viewer may still be writing: a line is whole once its line end is there.
+        runMessageLoop (100);
+        return juce::StringArray::fromLines (record.getFile().loadFileAsString().trimEnd());
+    }
+
+    bool closeFileBrowserShowing (const juce::String& folderName, int timeoutMs)
+    {
+        struct Search
+        {
+            juce::String title;
+            HWND found = nullptr;
+        };
+
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        Search search { folderName };
+
+        while (search.found == nullptr && juce::Time::getMillisecondCounter() < end)
+        {
+            runMessageLoop (20);
+
+            EnumWindows ([] (HWND window, LPARAM parameter) -> BOOL
+                         {
+                             auto& s = *reinterpret_cast<Search*> (parameter);
+                             DWORD process = 0;
+                             GetWindowThreadProcessId (window, &process);
+                             wchar_t title[MAX_PATH] {};
+                             GetWindowTextW (window, title, MAX_PATH);
+
+                             if (process != GetCurrentProcessId() && IsWindowVisible (window) && s.title == juce::String (title))
+                             {
+                                 s.found = window;
+                                 return FALSE;
+                             }
+
+                             return TRUE;
+                         },
+                         reinterpret_cast<LPARAM> (&search));
+        }
+
+        if (search.found != nullptr)
+            PostMessageW (search.found, WM_CLOSE, 0, 0);
+
+        return search.found != nullptr;
     }
 
     ScopedDataHome::~ScopedDataHome()

@@ -42,6 +42,29 @@ namespace testsupport
         std::vector<Setting> settings;
     };
 
+   #if JUCE_WINDOWS
+    /** Makes a recorder program (tests/windows/ShellRecorder.cpp) the system's viewer of PDF
+        documents for the lifetime of the object, so a document the shell opens can be seen. */
+    class ScopedDocumentViewer
+    {
+    public:
+        ScopedDocumentViewer();
+        ~ScopedDocumentViewer();
+
+        /** The documents opened with the viewer so far, waiting up to timeoutMs for the first. */
+        juce::StringArray waitForOpenedDocuments (int timeoutMs = 10000) const;
+
+    private:
+        juce::TemporaryFile record;
+        juce::String previousType;
+        bool hadPreviousType = false;
+    };
+
+    /** Waits up to timeoutMs for a window of the system's file browser (another program) showing
+        a folder of that name, and closes it; whether one came. */
+    bool closeFileBrowserShowing (const juce::String& folderName, int timeoutMs = 10000);
+   #endif
+
     /** A file of the build tree, from the path the build wrote into the program. A Windows
         program built here runs under Wine, which shows the build machine's root as drive Z:. */
     juce::File buildTreeFile (const juce::String& pathAtBuildTime);

@@ -304,6 +304,7 @@ namespace
     const juce::Rectangle<int> presetBar { 5, 5, 280, 18 };
     const juce::Rectangle<int> presetList { 51, 5, 188, 18 };
     const juce::Rectangle<int> saveButton { 244, 5, 18, 18 };
+    const juce::Rectangle<int> folderButton { 267, 5, 18, 18 };
 
     /** An instance's editor in a window at a fixed place on the screen, for input sent as a user
         would give it. Positions on the editor are relative to its top-left corner. */
@@ -443,3 +444,92 @@ TEST_F (HostedEditor, PresetSavedInOneInstanceLoadsInAnother)
     if (now < timerStopped)
         testsupport::runMessageLoop ((int) (timerStopped - now));
 }
+
+#if JUCE_WINDOWS
+//==============================================================================
+/*  The folders an installer leaves in the registry, read by the plug-in as it comes. These run
+    from tests/windows/registry-case, which sets the values with Wine's reg tool or removes them,
+    and names the preset folder the plug-in must then use in VENDRAKE3_EXPECTED_PRESET_FOLDER. */
+class InstalledFolders : public HostedPluginTest
+{
+protected:
+    InstalledFolders() : HostedPluginTest (WithTheSystemsFolders {}) {}
+
+    void SetUp() override
+    {
+        HostedPluginTest::SetUp();
+
+        const auto expected = juce::SystemStats::getEnvironmentVariable ("VENDRAKE3_EXPECTED_PRESET_FOLDER", {});
+        ASSERT_FALSE (expected.isEmpty()) << "run from tests/windows/registry-case";
+        presetFolder = juce::File (expected);
+
+        // The test leaves behind no folder it made.
+        for (createdFolder = presetFolder; ! createdFolder.getParentDirectory().exists();)
+            createdFolder = createdFolder.getParentDirectory();
+
+        if (createdFolder.exists())
+            createdFolder = juce::File();
+
+        ASSERT_TRUE (presetFolder.createDirectory()) << presetFolder.getFullPathName();
+    }
+
+    void TearDown() override
+    {
+        presetFolder.getChildFile ("_Default.zpradefault").deleteFile();
+
+        if (createdFolder != juce::File())
+            createdFolder.deleteRecursively();
+    }
+
+    juce::File presetFolder, createdFolder;
+};
+
+TEST_F (InstalledFolders, DefaultPresetInTheFolderIsPickedUpByANewInstance)
+{
+    testsupport::writeTextFile (presetFolder.getChildFile ("_Default.zpradefault"),
+                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                "<Parameters>\r\n"
+                                "  <PARAM id=\"Boost_ID\" value=\"9.5\"/>\r\n"
+                                "  <PARAM id=\"Mode_ID\" value=\"1.0\"/>\r\n"
+                                "  <Extras PluginVersion=\"196609\" PluginID=\"1450075187\"/>\r\n"
+                                "</Parameters>\r\n");
+
+    {
+        auto instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+
+        for (const auto& [name, text] : { std::pair { "Boost", "9.5000" }, std::pair { "Mode", "Passive" } })
+        {
+            const auto* parameter = host::findParameter (*instance, name);
+            ASSERT_NE (parameter, nullptr);
+            EXPECT_EQ (parameter->getCurrentValueAsText(), text) << name;
+            EXPECT_EQ (parameter->getText (parameter->getDefaultValue(), 1024), text) << name;
+        }
+    }
+
+    // Without the file, a new instance starts from the built-in defaults again.
+    presetFolder.getChildFile ("_Default.zpradefault").deleteFile();
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    EXPECT_EQ (host::findParameter (*instance, "Boost")->getCurrentValueAsText(), "4.5000");
+}
+
+TEST_F (InstalledFolders, PresetBarsFolderButtonShowsTheFolder)
+{
+    host::SyntheticInput input;
+    ASSERT_TRUE (input.getProblem().isEmpty()) << input.getProblem();
+
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    EditorOnScreen screen (*instance, input);
+    ASSERT_TRUE (screen.isDrawnAtDefaultSize());
+
+    screen.click (folderButton.getCentre());
+    EXPECT_TRUE (testsupport::closeFileBrowserShowing (presetFolder.getFileName()))
+        << "no file browser showed " << presetFolder.getFullPathName();
+
+    // Past the click's drag auto-repeat timer (see PresetSavedInOneInstanceLoadsInAnother).
+    testsupport::runMessageLoop (1000);
+}
+#endif

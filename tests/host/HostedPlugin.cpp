@@ -139,7 +139,9 @@ namespace host
                         const juce::AudioBuffer<float>* recorded)
     {
         if (recorded != nullptr)
+        {
             ASSERT_GE (recorded->getNumSamples(), numBlocks * blockSize);
+        }
 
         instance.enableAllBuses();
         ASSERT_EQ (instance.getTotalNumInputChannels(), 2);
