@@ -171,7 +171,7 @@ namespace testsupport
     ScopedDataHome::ScopedDataHome()
         : folder (juce::String(), juce::TemporaryFile::useHiddenFile)
     {
-        Setting setting { "XDG_DATA_HOME" };
+        Setting setting { "XDG_DATA_HOME", {}, false };
 
         if (const auto* old = std::getenv ("XDG_DATA_HOME"))
         {

@@ -53,24 +53,6 @@ namespace
         return path.isEmpty() ? juce::File() : testsupport::buildTreeFile (path);
     }
 
-    // 32-bit float WAV files carry the samples bit for bit.
-    juce::AudioBuffer<float> readWav (const juce::File& file)
-    {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-
-        if (reader == nullptr)
-        {
-            ADD_FAILURE() << "cannot read " << file.getFullPathName();
-            return {};
-        }
-
-        EXPECT_TRUE (reader->usesFloatingPointData);
-        juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
-        reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
-        return buffer;
-    }
-
     juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, const Settings& s, const juce::AudioBuffer<float>& input)
     {
         host::setFromText (instance, "Mode", s.mode);
@@ -112,6 +94,31 @@ namespace
         ASSERT_TRUE (file.loadFileAsData (state)) << "no state in " << file.getFullPathName();
         instance.setStateInformation (state.getData(), (int) state.getSize());
     }
+}
+
+using CrossBuild = HostedPluginTest;
+
+#if JUCE_WINDOWS
+
+namespace
+{
+    // 32-bit float WAV files carry the samples bit for bit.
+    juce::AudioBuffer<float> readWav (const juce::File& file)
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+
+        if (reader == nullptr)
+        {
+            ADD_FAILURE() << "cannot read " << file.getFullPathName();
+            return {};
+        }
+
+        EXPECT_TRUE (reader->usesFloatingPointData);
+        juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+        return buffer;
+    }
 
     /** The distance of two floats in units in the last place: how many representable floats lie
         between them. */
@@ -127,10 +134,6 @@ namespace
         return std::abs (ordered (a) - ordered (b));
     }
 }
-
-using CrossBuild = HostedPluginTest;
-
-#if JUCE_WINDOWS
 
 TEST_F (CrossBuild, WindowsMatchesTheLinuxAudio)
 {
@@ -179,7 +182,7 @@ TEST_F (CrossBuild, WindowsMatchesTheLinuxAudio)
     RecordProperty ("largest_ulp_difference", (int) largestUlps);
     RecordProperty ("differing_samples", differingSamples);
 
-    EXPECT_LE (largestUlps, 16);
+    EXPECT_LE (largestUlps, 4);
 }
 
 TEST_F (CrossBuild, WindowsRestoresTheLinuxState)

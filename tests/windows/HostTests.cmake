@@ -1,5 +1,7 @@
 # The Windows host's tests, run under Wine from tests/host/CMakeLists.txt. Every one of them
 # points the registry's folders somewhere, so they run one at a time (vendrake3_add_windows_tests).
+vendrake3_windows_test_program(Vendrake3Host)
+
 vendrake3_add_windows_tests(Vendrake3Host
     TEST_FILTER "-CrossBuild.*:InstalledFolders.*"
     PROPERTIES FAIL_REGULAR_EXPRESSION "${vendrake3_host_fail_output}")
