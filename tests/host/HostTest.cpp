@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "PluginTestSupport.h"
 #include "SyntheticInput.h"
 
 using host::HostedPluginTest;
@@ -379,7 +380,7 @@ TEST_F (HostedEditor, PresetSavedInOneInstanceLoadsInAnother)
     host::SyntheticInput input;
     ASSERT_TRUE (input.getProblem().isEmpty()) << input.getProblem();
 
-    const auto presetFile = dataHome->presetFolder().getChildFile ("HostPreset.zpra");
+    const auto presetFile = presetFolderIn (*dataHome).getChildFile ("HostPreset.zpra");
     SettingsSeen saved;
 
     {
@@ -402,7 +403,7 @@ TEST_F (HostedEditor, PresetSavedInOneInstanceLoadsInAnother)
     }
 
     // The named preset and nothing else: no default preset saved along with it.
-    EXPECT_EQ (dataHome->presetFolder().findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+    EXPECT_EQ (presetFolderIn (*dataHome).findChildFiles (juce::File::findFiles, false, "*").size(), 1);
 
     const auto xml = juce::XmlDocument::parse (presetFile);
     ASSERT_NE (xml, nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestSupport.h"
+#include "PluginTestSupport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -38,7 +38,7 @@ namespace host
 
         const juce::PluginDescription& description() const   { return *types.getFirst(); }
 
-        std::optional<testsupport::ScopedDataHome> dataHome;
+        std::optional<PluginDataHome> dataHome;
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> types;
     };

@@ -1,4 +1,4 @@
-namespace
+namespace EnvelopeHelpers
 {
     /** Times below 0.00001 ms are raised to it; below 0.0001 ms the follower is instant. */
     void applyTimeConstant (float& ms, float& coeff, double sampleRate)
@@ -24,8 +24,8 @@ void Envelope::setSampleRate (double newSampleRate)
 {
     sampleRate = juce::jmax (1.0, newSampleRate);
 
-    applyTimeConstant (attackMs, attackCoeff, sampleRate);
-    applyTimeConstant (releaseMs, releaseCoeff, sampleRate);
+    EnvelopeHelpers::applyTimeConstant (attackMs, attackCoeff, sampleRate);
+    EnvelopeHelpers::applyTimeConstant (releaseMs, releaseCoeff, sampleRate);
     restartRelease();
 
     // The acceleration is taken at the smoother's previous rate; only then does the smoother
@@ -44,8 +44,8 @@ void Envelope::setCoeff (float newAttackMs, float newReleaseMs)
 
     attackMs = newAttackMs;
     releaseMs = newReleaseMs;
-    applyTimeConstant (attackMs, attackCoeff, sampleRate);
-    applyTimeConstant (releaseMs, releaseCoeff, sampleRate);
+    EnvelopeHelpers::applyTimeConstant (attackMs, attackCoeff, sampleRate);
+    EnvelopeHelpers::applyTimeConstant (releaseMs, releaseCoeff, sampleRate);
     restartRelease();
     updateAcceleration();
 

@@ -1,4 +1,4 @@
-namespace
+namespace MyIIRCoefficientDesigns
 {
     enum class Design
     {
@@ -137,6 +137,8 @@ namespace
 //==============================================================================
 void MyIIRCoefficients::calculateCoeff()
 {
+    using namespace MyIIRCoefficientDesigns;
+
     w0 = juce::MathConstants<double>::twoPi * frequency / sampleRate;
     alpha = std::sin (w0) / (2.0 * Q);
     A = std::sqrt (gain);
@@ -176,6 +178,8 @@ bool MyIIRCoefficients::setFrequencyGuarded (float newFrequency)
 //==============================================================================
 void MyIIRFilter::calculateCoeff()
 {
+    using namespace MyIIRCoefficientDesigns;
+
     const std::lock_guard<std::mutex> lock (mutex);
 
     w0 = juce::MathConstants<double>::twoPi * frequency / sampleRate;

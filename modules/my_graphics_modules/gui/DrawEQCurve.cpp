@@ -1,4 +1,4 @@
-namespace
+namespace DrawEQCurveHelpers
 {
     float magnitudeToDb (double magnitude) noexcept
     {
@@ -51,7 +51,7 @@ void DrawEQCurve::updateCurve()
 
             for (const auto* filter : filters)
             {
-                const auto settings = readSettings (*filter);
+                const auto settings = DrawEQCurveHelpers::readSettings (*filter);
 
                 if (! settings.enabled)
                     continue;
@@ -64,7 +64,7 @@ void DrawEQCurve::updateCurve()
                     h = h * response;
             }
 
-            points[(size_t) i] = magnitudeToDb (std::abs (h));
+            points[(size_t) i] = DrawEQCurveHelpers::magnitudeToDb (std::abs (h));
         }
     }
 
@@ -91,8 +91,8 @@ void DrawEQCurve::timerCallback()
             auto sum = 0.0f;
 
             for (const auto* filter : filters)
-                if (readSettings (*filter).enabled)
-                    sum += magnitudeToDb (std::abs (filter->getComplexAtFrequency (f)));
+                if (DrawEQCurveHelpers::readSettings (*filter).enabled)
+                    sum += DrawEQCurveHelpers::magnitudeToDb (std::abs (filter->getComplexAtFrequency (f)));
 
             points[(size_t) i] = sum;
         }

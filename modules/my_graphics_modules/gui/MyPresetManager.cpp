@@ -1,4 +1,4 @@
-namespace
+namespace MyPresetManagerHelpers
 {
     juce::Path createNextTriangle()
     {
@@ -72,11 +72,11 @@ MyPresetManager::MyPresetManager()
     presetNameLabel.setColour (juce::Label::textWhenEditingColourId, juce::Colours::black);
     addChildComponent (presetNameLabel);
 
-    nextPath = createNextTriangle();
-    previousPath = createNextTriangle();
+    nextPath = MyPresetManagerHelpers::createNextTriangle();
+    previousPath = MyPresetManagerHelpers::createNextTriangle();
     previousPath.applyTransform (juce::AffineTransform::rotation (juce::MathConstants<float>::pi));
-    folderPath = createFolderIcon();
-    savePath = createSaveIcon();
+    folderPath = MyPresetManagerHelpers::createFolderIcon();
+    savePath = MyPresetManagerHelpers::createSaveIcon();
 
     const auto setUp = [this] (MyVectorButton& button, const juce::Path& icon, float margin,
                                std::function<juce::String()> hint)
@@ -172,9 +172,9 @@ void MyPresetManager::scanPresets()
 
     const auto pattern = juce::String ("*") + presetFileExtension;
 
-    for (const auto& subFolder : findSorted (folder, juce::File::findDirectories, "*"))
+    for (const auto& subFolder : MyPresetManagerHelpers::findSorted (folder, juce::File::findDirectories, "*"))
     {
-        const auto files = findSorted (subFolder, juce::File::findFiles, pattern);
+        const auto files = MyPresetManagerHelpers::findSorted (subFolder, juce::File::findFiles, pattern);
 
         if (files.isEmpty())
             continue;
@@ -195,7 +195,7 @@ void MyPresetManager::scanPresets()
         entry.second = subFolder.getFileName();
     }
 
-    for (const auto& file : findSorted (folder, juce::File::findFiles, pattern))
+    for (const auto& file : MyPresetManagerHelpers::findSorted (folder, juce::File::findFiles, pattern))
         addPreset (file);
 }
 

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "PluginTestSupport.h"
 
 #include "PluginProcessor.h"
 #include "PresetFiles.h"
@@ -22,9 +22,9 @@ namespace
 
     struct PresetFixture : ::testing::Test
     {
-        testsupport::ScopedDataHome home;
+        PluginDataHome home;
         Vendrake3AudioProcessor processor;
-        juce::File folder { home.presetFolder() };
+        juce::File folder { presetFolderIn (home) };
     };
 }
 

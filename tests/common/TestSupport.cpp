@@ -44,28 +44,30 @@ namespace testsupport
     AllowAssertions::~AllowAssertions()  { --allowDepth; }
 
    #if JUCE_WINDOWS
-    namespace
-    {
-        // Where an installer writes the folders; the plug-in reads them from there.
-        juce::String registryValue (const juce::String& name)
-        {
-            return "HKEY_LOCAL_MACHINE\\SOFTWARE\\Kelmor\\Vendrake 3\\" + name;
-        }
-    }
-
-    ScopedDataHome::ScopedDataHome()
+    ScopedDataHome::ScopedDataHome (std::vector<RegistryFolder> windowsRegistryFolders)
         : folder (juce::String(), juce::TemporaryFile::useHiddenFile)
     {
         folder.getFile().createDirectory();
-        const auto productFolder = presetFolder().getParentDirectory().getFullPathName() + "\\";
 
-        for (const auto& [name, value] : { std::pair<juce::String, juce::String> { "PresetPath", productFolder + "Presets\\" },
-                                           std::pair<juce::String, juce::String> { "InstallPath", productFolder } })
+        for (const auto& [path, below] : windowsRegistryFolders)
         {
-            const auto path = registryValue (name);
-            settings.push_back ({ name, juce::WindowsRegistry::getValue (path), juce::WindowsRegistry::valueExists (path) });
+            settings.push_back ({ path, juce::WindowsRegistry::getValue (path), juce::WindowsRegistry::valueExists (path) });
+            const auto value = folder.getFile().getFullPathName() + "\\" + below;
             EXPECT_TRUE (juce::WindowsRegistry::setValue (path, value)) << "cannot write " << path;
         }
+    }
+
+    ScopedDataHome::~ScopedDataHome()
+    {
+        for (const auto& setting : settings)
+        {
+            if (setting.hadPrevious)
+                juce::WindowsRegistry::setValue (setting.name, setting.previous);
+            else
+                juce::WindowsRegistry::deleteValue (setting.name);
+        }
+
+        folder.getFile().deleteRecursively();
     }
 
     namespace
@@ -152,23 +154,8 @@ namespace testsupport
 
         return search.found != nullptr;
     }
-
-    ScopedDataHome::~ScopedDataHome()
-    {
-        for (const auto& setting : settings)
-        {
-            const auto path = registryValue (setting.name);
-
-            if (setting.hadPrevious)
-                juce::WindowsRegistry::setValue (path, setting.previous);
-            else
-                juce::WindowsRegistry::deleteValue (path);
-        }
-
-        folder.getFile().deleteRecursively();
-    }
    #else
-    ScopedDataHome::ScopedDataHome()
+    ScopedDataHome::ScopedDataHome (std::vector<RegistryFolder>)
         : folder (juce::String(), juce::TemporaryFile::useHiddenFile)
     {
         Setting setting { "XDG_DATA_HOME", {}, false };
@@ -199,7 +186,6 @@ namespace testsupport
    #endif
 
     juce::File ScopedDataHome::dataHome() const       { return folder.getFile(); }
-    juce::File ScopedDataHome::presetFolder() const   { return dataHome().getChildFile ("Kelmor/Vendrake 3/Presets"); }
 
     juce::File buildTreeFile (const juce::String& pathAtBuildTime)
     {

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "PluginTestSupport.h"
 
 #include "PlatformFolders.h"
 
@@ -47,8 +47,8 @@ TEST (PlatformFolders, LinuxFollowsXdgDataHome)
 
 TEST (PlatformFolders, CurrentFolderFollowsTheEnvironment)
 {
-    testsupport::ScopedDataHome home;
-    EXPECT_EQ (PlatformFolders::presetFolder(), home.presetFolder());
+    PluginDataHome home;
+    EXPECT_EQ (PlatformFolders::presetFolder(), presetFolderIn (home));
     EXPECT_EQ (PlatformFolders::manualFile(), home.dataHome().getChildFile ("Kelmor/Vendrake 3/Vendrake_3_manual.pdf"));
 }
 

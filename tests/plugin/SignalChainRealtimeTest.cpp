@@ -68,7 +68,7 @@ TEST (SignalChainRealtime, ProcessingAllocatesNothingAfterPrepare)
    #if ! VENDRAKE3_COUNTS_ALLOCATIONS
     GTEST_SKIP() << "allocations are counted with glibc only, and not under a sanitizer";
    #else
-    testsupport::ScopedDataHome home;
+    PluginDataHome home;
     juce::MidiBuffer midi;
 
     // The counter itself must see an allocation.
@@ -117,7 +117,7 @@ TEST (SignalChainRealtime, ProcessingAllocatesNothingAfterPrepare)
 
 TEST (SignalChainRealtime, ParametersChangeOnAnotherThreadWhileBlocksRun)
 {
-    testsupport::ScopedDataHome home;
+    PluginDataHome home;
     auto p = chain::makeProcessor (2, 2, {}, 48000.0, 256);
     juce::MidiBuffer midi;
 

@@ -18,20 +18,27 @@ namespace testsupport
         ~AllowAssertions();
     };
 
-    /** Points the plug-in's folders into a fresh temporary folder for the lifetime of the object,
-        so the preset folder and the manual live there: on Linux through $XDG_DATA_HOME, on
-        Windows through the registry values PresetPath and InstallPath, which are machine-wide, so
-        tests that use this must not run at the same time as one another. */
+    /** A fresh temporary data folder for the lifetime of the object, which programs find their
+        data in: on Linux through $XDG_DATA_HOME; on Windows, where programs find their folders
+        in registry values instead, through the values given, each set to a folder below the data
+        home. Registry values are machine-wide, so tests that set them must not run at the same
+        time as one another. */
     class ScopedDataHome
     {
     public:
-        ScopedDataHome();
+        struct RegistryFolder
+        {
+            juce::String valuePath;            // e.g. "HKEY_LOCAL_MACHINE\SOFTWARE\Maker\Product\PresetPath"
+            juce::String folderBelowDataHome;  // e.g. "Maker\Product\Presets\"
+        };
+
+        explicit ScopedDataHome (std::vector<RegistryFolder> windowsRegistryFolders = {});
         ~ScopedDataHome();
 
         juce::File dataHome() const;
-        juce::File presetFolder() const;   // <data home>/Kelmor/Vendrake 3/Presets (not created)
 
     private:
+        // An environment variable or a registry value, and what it held before.
         struct Setting
         {
             juce::String name, previous;

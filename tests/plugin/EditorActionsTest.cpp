@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "PluginTestSupport.h"
 
 #include "PluginEditor.h"
 #include "PresetFiles.h"
@@ -7,7 +7,7 @@ namespace
 {
     struct EditorActions : ::testing::Test
     {
-        testsupport::ScopedDataHome home;
+        PluginDataHome home;
         std::unique_ptr<Vendrake3AudioProcessor> processor = std::make_unique<Vendrake3AudioProcessor>();
         std::unique_ptr<Vendrake3AudioProcessorEditor> editor;
 
@@ -31,7 +31,7 @@ namespace
         float value (const char* id) const                { return testsupport::plainValue (processor->valueTreeState, id); }
         void set (const char* id, float plainValue) const { testsupport::setPlainValue (processor->valueTreeState, id, plainValue); }
 
-        juce::File presetFolder() const                   { return home.presetFolder(); }
+        juce::File presetFolder() const                   { return presetFolderIn (home); }
 
         void writePreset (const juce::String& name, const juce::String& children) const
         {

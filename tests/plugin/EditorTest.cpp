@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "PluginTestSupport.h"
 
 #include "PluginEditor.h"
 
@@ -26,7 +26,7 @@ namespace
 
     struct EditorFixture : ::testing::Test
     {
-        testsupport::ScopedDataHome home;
+        PluginDataHome home;
         Vendrake3AudioProcessor processor;
     };
 
@@ -312,7 +312,7 @@ TEST_F (EditorFixture, WindowPiecesAreWiredToTheProcessor)
     EXPECT_EQ (editor->aboutScreen.titleLabel.getText(), "Vendrake 3");
     EXPECT_TRUE (editor->aboutScreen.versionLabel.getText().startsWith ("3.0.1 - "));
     EXPECT_EQ (editor->aboutScreen.manualPath, home.dataHome().getChildFile ("Kelmor/Vendrake 3/Vendrake_3_manual.pdf").getFullPathName());
-    EXPECT_EQ (editor->presetManager.presetFolder, home.presetFolder().getFullPathName());
+    EXPECT_EQ (editor->presetManager.presetFolder, presetFolderIn (home).getFullPathName());
     EXPECT_EQ (editor->presetManager.acceptedPluginIds, std::vector<int> { 1450075187 });
 }
 

@@ -1,10 +1,5 @@
+// Look-and-feels, widgets, meters, curve display, preset bar, A/B bar and about screen.
 #include "my_graphics_modules.h"
-
-#include "dsp/MyIIRFilter.cpp"
-#include "dsp/Distortion2.cpp"
-#include "dsp/Envelope.cpp"
-
-#include "presets/MyPresetValidity.cpp"
 
 #include "gui/MyLookAndFeel.cpp"
 #include "gui/MyLookAndFeelV2.cpp"

@@ -1,0 +1,4 @@
+// Identification of preset files, shared by the preset bar and its owners.
+#include "my_graphics_modules.h"
+
+#include "presets/MyPresetValidity.cpp"
