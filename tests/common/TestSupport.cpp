@@ -115,44 +115,61 @@ namespace testsupport
         return juce::StringArray::fromLines (record.getFile().loadFileAsString().trimEnd());
     }
 
-    bool closeFileBrowserShowing (const juce::String& folderName, int timeoutMs)
+    namespace
     {
-        struct Search
+        /** The visible top-level windows of other programs with that title. */
+        std::vector<HWND> windowsOfOtherPrograms (const juce::String& title)
         {
-            juce::String title;
-            HWND found = nullptr;
-        };
+            struct Search
+            {
+                juce::String title;
+                std::vector<HWND> found;
+            };
 
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        Search search { folderName };
-
-        while (search.found == nullptr && juce::Time::getMillisecondCounter() < end)
-        {
-            runMessageLoop (20);
+            Search search { title, {} };
 
             EnumWindows ([] (HWND window, LPARAM parameter) -> BOOL
                          {
                              auto& s = *reinterpret_cast<Search*> (parameter);
                              DWORD process = 0;
                              GetWindowThreadProcessId (window, &process);
-                             wchar_t title[MAX_PATH] {};
-                             GetWindowTextW (window, title, MAX_PATH);
+                             wchar_t text[MAX_PATH] {};
+                             GetWindowTextW (window, text, MAX_PATH);
 
-                             if (process != GetCurrentProcessId() && IsWindowVisible (window) && s.title == juce::String (title))
-                             {
-                                 s.found = window;
-                                 return FALSE;
-                             }
+                             if (process != GetCurrentProcessId() && IsWindowVisible (window) && s.title == juce::String (text))
+                                 s.found.push_back (window);
 
                              return TRUE;
                          },
                          reinterpret_cast<LPARAM> (&search));
+
+            return search.found;
         }
+    }
 
-        if (search.found != nullptr)
-            PostMessageW (search.found, WM_CLOSE, 0, 0);
+    juce::Rectangle<int> findWindowOfAnotherProgram (const juce::String& title, int timeoutMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
-        return search.found != nullptr;
+        for (;;)
+        {
+            const auto found = windowsOfOtherPrograms (title);
+            RECT area {};
+
+            if (! found.empty() && GetWindowRect (found.front(), &area))
+                return { area.left, area.top, area.right - area.left, area.bottom - area.top };
+
+            if (juce::Time::getMillisecondCounter() >= end)
+                return {};
+
+            runMessageLoop (20);
+        }
+    }
+
+    void closeWindowsOfAnotherProgram (const juce::String& title)
+    {
+        for (auto* window : windowsOfOtherPrograms (title))
+            PostMessageW (window, WM_CLOSE, 0, 0);
     }
    #else
     ScopedDataHome::ScopedDataHome (std::vector<RegistryFolder>)

@@ -67,9 +67,13 @@ namespace testsupport
         bool hadPreviousType = false;
     };
 
-    /** Waits up to timeoutMs for a window of the system's file browser (another program) showing
-        a folder of that name, and closes it; whether one came. */
-    bool closeFileBrowserShowing (const juce::String& folderName, int timeoutMs = 10000);
+    /** The screen area of a visible window of another program with that title, such as the
+        system's file browser showing a folder of that name; waits up to timeoutMs for one to
+        come, and is empty if none did. */
+    juce::Rectangle<int> findWindowOfAnotherProgram (const juce::String& title, int timeoutMs = 10000);
+
+    /** Asks every window of another program with that title to close, as its close button would. */
+    void closeWindowsOfAnotherProgram (const juce::String& title);
    #endif
 
     /** A file of the build tree, from the path the build wrote into the program. A Windows

@@ -2,6 +2,8 @@
 #include "PluginTestSupport.h"
 #include "SyntheticInput.h"
 
+#include <set>
+
 using host::HostedPluginTest;
 using host::SettingsSeen;
 using host::expectSettings;
@@ -527,10 +529,61 @@ TEST_F (InstalledFolders, PresetBarsFolderButtonShowsTheFolder)
     ASSERT_TRUE (screen.isDrawnAtDefaultSize());
 
     screen.click (folderButton.getCentre());
-    EXPECT_TRUE (testsupport::closeFileBrowserShowing (presetFolder.getFileName()))
+    // The file browser names its window after the folder it shows.
+    EXPECT_FALSE (testsupport::findWindowOfAnotherProgram (presetFolder.getFileName()).isEmpty())
         << "no file browser showed " << presetFolder.getFullPathName();
+    testsupport::closeWindowsOfAnotherProgram (presetFolder.getFileName());
 
     // Past the click's drag auto-repeat timer (see PresetSavedInOneInstanceLoadsInAnother).
     testsupport::runMessageLoop (1000);
+}
+
+//==============================================================================
+namespace
+{
+    /** How many different colours the image holds, counting up to limit. */
+    int distinctColours (const juce::Image& image, int limit = 1000)
+    {
+        std::set<juce::uint32> colours;
+
+        for (int y = 0; y < image.getHeight() && (int) colours.size() < limit; ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                colours.insert (image.getPixelAt (x, y).getARGB());
+
+        return (int) colours.size();
+    }
+}
+
+// The Standalone app of the same build, started as a user starts it.
+TEST (WindowsStandalone, StartsWithItsEditorDrawnAndQuitsWhenClosed)
+{
+    const auto app = testsupport::buildTreeFile (VENDRAKE3_STANDALONE_APP);
+    ASSERT_TRUE (app.existsAsFile()) << app.getFullPathName();
+
+    juce::ChildProcess process;
+    ASSERT_TRUE (process.start (app.getFullPathName().quoted(), 0));
+
+    const auto window = testsupport::findWindowOfAnotherProgram ("Vendrake 3", 30000);
+    EXPECT_FALSE (window.isEmpty()) << "the app showed no window";
+
+    if (! window.isEmpty())
+    {
+        host::SyntheticInput input;
+        const auto drawn = runMessageLoopUntil ([&]
+        {
+            const auto image = input.grabScreen (window.reduced (window.getWidth() / 4, window.getHeight() / 4));
+            return distinctColours (image) > 16;
+        });
+        EXPECT_TRUE (drawn) << "the app's window was never drawn";
+
+        testsupport::closeWindowsOfAnotherProgram ("Vendrake 3");
+    }
+
+    EXPECT_TRUE (process.waitForProcessToFinish (20000)) << "the app did not quit";
+
+    if (process.isRunning())
+        process.kill();
+    else
+        EXPECT_EQ (process.getExitCode(), 0u);
 }
 #endif

@@ -41,8 +41,10 @@ TEST (WindowsShell, PresetBarOpensTheFolderInTheSystemsFileBrowser)
     manager.setPresetFolder (place.folder.getFullPathName());
     manager.buttonClicked (&manager.folderButton);
 
-    EXPECT_TRUE (testsupport::closeFileBrowserShowing (place.folder.getFileName()))
+    // The file browser names its window after the folder it shows.
+    EXPECT_FALSE (testsupport::findWindowOfAnotherProgram (place.folder.getFileName()).isEmpty())
         << "no file browser showed " << place.folder.getFullPathName();
+    testsupport::closeWindowsOfAnotherProgram (place.folder.getFileName());
 }
 
 #endif

@@ -2,9 +2,20 @@
 # points the registry's folders somewhere, so they run one at a time (vendrake3_add_windows_tests).
 vendrake3_windows_test_program(Vendrake3Host)
 
+# The Standalone app is started by one of the tests.
+target_compile_definitions(Vendrake3Host PRIVATE
+    VENDRAKE3_STANDALONE_APP="$<GENEX_EVAL:$<TARGET_PROPERTY:Vendrake3_Standalone,JUCE_PLUGIN_ARTEFACT_FILE>>")
+add_dependencies(Vendrake3Host Vendrake3_Standalone)
+
+# The plug-in's copy of JUCE logs its assertions with OutputDebugString, which Wine prints on its
+# seh channel: shown, the output check sees them.
+set(vendrake3_wine_debug_output "WINEDEBUG=set:-all,warn+seh")
+
 vendrake3_add_windows_tests(Vendrake3Host
     TEST_FILTER "-CrossBuild.*:InstalledFolders.*"
-    PROPERTIES FAIL_REGULAR_EXPRESSION "${vendrake3_host_fail_output}")
+    PROPERTIES
+        FAIL_REGULAR_EXPRESSION "${vendrake3_host_fail_output}"
+        ENVIRONMENT_MODIFICATION "${vendrake3_wine_debug_output}")
 
 # The comparison with the Linux build: its host program, given as VENDRAKE3_LINUX_HOST (scripts/test
 # does), writes the reference before the Windows host reads it, and restores the Windows state after.
@@ -28,6 +39,7 @@ if(VENDRAKE3_LINUX_HOST)
         PROPERTIES
             FAIL_REGULAR_EXPRESSION "${vendrake3_host_fail_output}"
             ENVIRONMENT "VENDRAKE3_CROSS_BUILD_DIR=${vendrake3_cross_build_dir}"
+            ENVIRONMENT_MODIFICATION "${vendrake3_wine_debug_output}"
             FIXTURES_REQUIRED linux_reference
             FIXTURES_SETUP windows_state)
 else()
