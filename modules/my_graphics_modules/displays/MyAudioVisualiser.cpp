@@ -26,31 +26,52 @@ juce::Range<float> MyAudioVisualiserComponent::ChannelHistory::unpack (juce::uin
     return { start, end };
 }
 
-void MyAudioVisualiserComponent::ChannelHistory::pushSample (float sample) noexcept
+juce::Range<float> MyAudioVisualiserComponent::ChannelHistory::finiteMinAndMax (const float* samples, int numSamples) noexcept
 {
-    if (! std::isfinite (sample))
-        sample = 0.0f;
+    const auto range = juce::FloatVectorOperations::findMinAndMax (samples, numSamples);
 
+    if (std::isfinite (range.getStart()) && std::isfinite (range.getEnd()))
+        return range;
+
+    // Rare: an infinity or NaN in the run. Such samples count as 0.
+    auto lo = 0.0f, hi = 0.0f;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto s = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+        lo = i == 0 ? s : juce::jmin (lo, s);
+        hi = i == 0 ? s : juce::jmax (hi, s);
+    }
+
+    return { lo, hi };
+}
+
+void MyAudioVisualiserComponent::ChannelHistory::pushSamples (const float* samples, int numSamples) noexcept
+{
     auto left = samplesLeft.load (std::memory_order_relaxed);
 
-    // A point takes the number of samples set when it begins.
-    if (! gathering)
+    while (numSamples > 0)
     {
-        current = { sample, sample };
-        left = owner.samplesPerPoint.load (std::memory_order_relaxed);
-        gathering = true;
-    }
-    else
-    {
-        current = current.getUnionWith (sample);
-    }
+        // A point takes the number of samples set when it begins.
+        if (! gathering)
+            left = owner.samplesPerPoint.load (std::memory_order_relaxed);
 
-    if (--left <= 0)
-    {
-        const auto slot = writeIndex.load (std::memory_order_relaxed);
-        ring[(size_t) slot].store (pack (current), std::memory_order_relaxed);
-        writeIndex.store ((slot + 1) % (int) ring.size(), std::memory_order_release);
-        gathering = false;
+        const auto count = juce::jmin (left, numSamples);
+        const auto range = finiteMinAndMax (samples, count);
+        current = gathering ? current.getUnionWith (range) : range;
+        gathering = true;
+
+        samples += count;
+        numSamples -= count;
+        left -= count;
+
+        if (left <= 0)
+        {
+            const auto slot = writeIndex.load (std::memory_order_relaxed);
+            ring[(size_t) slot].store (pack (current), std::memory_order_relaxed);
+            writeIndex.store ((slot + 1) % (int) ring.size(), std::memory_order_release);
+            gathering = false;
+        }
     }
 
     samplesLeft.store (left, std::memory_order_relaxed);
@@ -95,8 +116,7 @@ void MyAudioVisualiserComponent::pushBuffer (const float* const* channelData, in
 
     for (int c = 0; c < channels; ++c)
         if (const auto* samples = channelData[c])
-            for (int i = 0; i < numSamples; ++i)
-                channelHistories.getUnchecked (c)->pushSample (samples[i]);
+            channelHistories.getUnchecked (c)->pushSamples (samples, numSamples);
 }
 
 //==============================================================================

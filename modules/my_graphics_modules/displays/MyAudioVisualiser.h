@@ -11,7 +11,7 @@
     copies the ring into `ranges` before it draws, without ever seeing half a point. A display
     may show a mix of old and new points within one paint.
 
-    One thread pushes (pushBuffer, pushSample); paint and the timer run on the message thread.
+    One thread pushes (pushBuffer, or a history's pushSamples); paint and the timer run on the message thread.
     The timer (30 Hz from construction; setRepaintRate changes it) repaints the whole component.
 */
 class MyAudioVisualiserComponent : public juce::Component,
@@ -23,9 +23,10 @@ public:
     {
         ChannelHistory (MyAudioVisualiserComponent& owner, int historyLength);
 
-        /** Writer: folds one sample into the point being gathered; a completed point goes into
-            the ring's slot writeIndex, which then moves on. A non-finite sample counts as 0. */
-        void pushSample (float sample) noexcept;
+        /** Writer: folds the samples into the points being gathered; each completed point goes
+            into the ring's slot writeIndex, which then moves on. A non-finite sample counts
+            as 0. */
+        void pushSamples (const float* samples, int numSamples) noexcept;
 
         /** Reader: copies the ring into ranges and returns the slot to start drawing from (the
             oldest point). */
@@ -38,6 +39,7 @@ public:
         std::atomic<int> samplesLeft { 0 };       // samples still to fold into current
 
     private:
+        static juce::Range<float> finiteMinAndMax (const float* samples, int numSamples) noexcept;
         static juce::uint64 pack (juce::Range<float>) noexcept;
         static juce::Range<float> unpack (juce::uint64) noexcept;
 

@@ -361,7 +361,7 @@ TEST (AudioVisualiser, FoldsSamplesIntoPointsAroundTheRing)
     auto& history = *visualiser.channelHistories[0];
 
     const float samples[] = { 0.1f, -0.2f, 0.3f, 0.0f,     0.5f, 0.5f, 0.5f, 0.5f,
-                              -0.4f, -0.1f, -0.3f, -0.2f,  0.9f, -0.9f, std::nanf (""), 0.0f };
+                              -0.4f, -0.1f, -0.3f, -0.2f,  0.9f, -0.9f, std::nanf (""), -std::numeric_limits<float>::infinity() };
     const float* channels[] = { samples };
     visualiser.pushBuffer (channels, 1, 16);
 
@@ -384,6 +384,18 @@ TEST (AudioVisualiser, FoldsSamplesIntoPointsAroundTheRing)
         EXPECT_FLOAT_EQ (vertices[i].x, expected[i].x) << i;
         EXPECT_FLOAT_EQ (vertices[i].y, expected[i].y) << i;
     }
+
+    // Blocks of any size make the same points.
+    MyAudioVisualiserComponent pieces (1, 3);
+    pieces.setSamplesPerPoint (4);
+    for (const auto& [from, count] : { std::pair<int, int> { 0, 1 }, { 1, 2 }, { 3, 6 }, { 9, 7 } })
+    {
+        const float* piece[] = { samples + from };
+        pieces.pushBuffer (piece, 1, count);
+    }
+
+    EXPECT_EQ (pieces.channelHistories[0]->copyRing(), start);
+    EXPECT_EQ (pieces.channelHistories[0]->ranges, history.ranges);
 
     // Channels beyond the histories are ignored.
     const float* two[] = { samples, samples };
