@@ -230,7 +230,8 @@ std::complex<double> MyIIRFilter::getComplexAtFrequency (double frequencyHz) con
 
 float MyIIRFilter::getMagnitudeAtFrequency (double frequencyHz) const
 {
-    return (float) std::abs (getComplexAtFrequency (frequencyHz));
+    const std::lock_guard<std::mutex> lock (mutex);
+    return (float) (std::abs (MyIIRCoefficientDesigns::normalisedResponse (*this, frequencyHz)) * gain);
 }
 
 //==============================================================================

@@ -66,7 +66,8 @@ public:
     /** H(e^jw) at w = 2π × frequencyHz / sampleRate, times outputGain. */
     std::complex<double> getComplexAtFrequency (double frequencyHz) const;
 
-    /** |getComplexAtFrequency (frequencyHz)|, read under the mutex. */
+    /** |H (e^jw)| times gain (not outputGain), read under the mutex. The gain acts as a level
+        here, so for the designs that already hold it (shelves, peaking, tilt) it counts twice. */
     float getMagnitudeAtFrequency (double frequencyHz) const;
 
     double sampleRate = 44100.0;
