@@ -417,6 +417,10 @@ void Vendrake3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
 void Vendrake3AudioProcessor::applyPendingTuning() noexcept
 {
+    // A tuning that a busy filter held up is finished here, without waiting either.
+    if (retuneRequested.load (std::memory_order_relaxed))
+        retune();
+
     MyIIRFilter2<float>* const filters[] = { &boostLowPass, &cutLowPass, &resonantHighPass, &comboHighPass, &analogLowPass };
 
     // A tuning being written now: this block keeps the previous one throughout.
@@ -847,42 +851,63 @@ void Vendrake3AudioProcessor::retune()
         retuneRequested.store (false);
         const auto tuning = BoostTuning::compute (boostDb.load(), frequencyHz.load(), tuningSampleRate.load());
 
-        tuningSequence.fetch_add (1, std::memory_order_relaxed);
-        std::atomic_thread_fence (std::memory_order_release);
+        // Odd from here until every filter holds this tuning; a tuning left unfinished stays odd,
+        // so no block takes part of it.
+        if ((tuningSequence.load (std::memory_order_relaxed) & 1) == 0)
+        {
+            tuningSequence.fetch_add (1, std::memory_order_relaxed);
+            std::atomic_thread_fence (std::memory_order_release);
+        }
 
-        applyTuning (tuning);
+        if (applyTuning (tuning))
+            tuningSequence.fetch_add (1, std::memory_order_release);
+        else
+            retuneRequested.store (true);   // finished at the next block start or parameter change
 
-        tuningSequence.fetch_add (1, std::memory_order_release);
         retuning.clear (std::memory_order_release);
+
+        if ((tuningSequence.load (std::memory_order_relaxed) & 1) != 0)
+            return;
     }
 }
 
-void Vendrake3AudioProcessor::applyTuning (const BoostTuning& t)
+bool Vendrake3AudioProcessor::applyTuning (const BoostTuning& t)
 {
-    // The filters' coefficient locks are only ever tried by the audio thread and held here by the
-    // one thread that retunes, so taking them never waits on another thread's work.
-    resonantHighPass.changeCoefficients ([&t] (MyIIRCoefficients& running, MyIIRCoefficients& oversampled)
-                                         {
-                                             for (auto* set : { &running, &oversampled })
-                                             {
-                                                 set->Q = t.resonanceQ;
+    // Each filter's coefficient lock is tried, never waited for: a display may be reading that
+    // filter's sets. A filter that is busy is left for the next try, which writes every filter
+    // again with the latest values.
+    auto done = resonantHighPass.tryChangeCoefficients ([&t] (MyIIRCoefficients& running, MyIIRCoefficients& oversampled)
+    {
+        for (auto* set : { &running, &oversampled })
+        {
+            set->Q = t.resonanceQ;
 
-                                                 if (! set->setFrequencyGuarded (t.highPass.requestedHz))
-                                                     set->calculateCoeff();
-                                             }
-                                         },
-                                         false);
+            if (! set->setFrequencyGuarded (t.highPass.requestedHz))
+                set->calculateCoeff();
+        }
+    });
 
-    comboHighPass.setFrequency (t.comboHighPass.requestedHz, 0.0f, false);
-    analogLowPass.setFrequency (t.analogLowPass.requestedHz, 0.0f, false);
+    const auto retuneTo = [] (MyIIRFilter2<float>& filter, float hz)
+    {
+        return filter.tryChangeCoefficients ([hz] (MyIIRCoefficients& running, MyIIRCoefficients& oversampled)
+        {
+            running.setFrequencyGuarded (hz);
+            oversampled.setFrequencyGuarded (hz);
+        });
+    };
+
+    done = retuneTo (comboHighPass, t.comboHighPass.requestedHz) && done;
+    done = retuneTo (analogLowPass, t.analogLowPass.requestedHz) && done;
 
     boostGain = t.boostGain;
     boostCorner = t.boostCorner;
-    boostLowPass.setFrequency (t.boostLowPass.requestedHz, 0.0f, false);
+    done = retuneTo (boostLowPass, t.boostLowPass.requestedHz) && done;
 
     cutGain = t.cutGain;
     cutCorner = t.cutCorner;
-    cutLowPass.setFrequency (t.cutLowPass.requestedHz, 0.0f, false);
+    done = retuneTo (cutLowPass, t.cutLowPass.requestedHz) && done;
+
+    return done;
 }
 
 //==============================================================================

@@ -144,7 +144,7 @@ private:
         it into the filters' running sets and the band gains. When another thread is writing a
         tuning meanwhile, that thread writes once more with the latest values instead. */
     void retune();
-    void applyTuning (const BoostTuning& tuning);
+    bool applyTuning (const BoostTuning& tuning);
 
     //==============================================================================
     /** Everything one block follows, read once at its start. */

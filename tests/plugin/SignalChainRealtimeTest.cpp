@@ -1,72 +1,17 @@
+#include "AllocationCounter.h"
 #include "SignalChainSupport.h"
 
 #include <set>
 #include <thread>
 
-// Heap allocations are counted by interposing the C allocator, which operator new also goes
-// through. Sanitizers interpose it themselves, so there the counting test is skipped.
-#if defined (__GLIBC__) && ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)
- #define VENDRAKE3_COUNTS_ALLOCATIONS 1
-
-extern "C"
-{
-    void* __libc_malloc (size_t);
-    void* __libc_calloc (size_t, size_t);
-    void* __libc_realloc (void*, size_t);
-    void* __libc_memalign (size_t, size_t);
-}
-
-namespace
-{
-    thread_local bool countOnThisThread = false;
-    std::atomic<int> allocationCount { 0 };
-
-    void noteAllocation() noexcept
-    {
-        if (countOnThisThread)
-            allocationCount.fetch_add (1, std::memory_order_relaxed);
-    }
-}
-
-extern "C"
-{
-    void* malloc (size_t size)                      { noteAllocation(); return __libc_malloc (size); }
-    void* calloc (size_t count, size_t size)        { noteAllocation(); return __libc_calloc (count, size); }
-    void* realloc (void* p, size_t size)            { noteAllocation(); return __libc_realloc (p, size); }
-    void* memalign (size_t alignment, size_t size)  { noteAllocation(); return __libc_memalign (alignment, size); }
-    void* aligned_alloc (size_t alignment, size_t size) { noteAllocation(); return __libc_memalign (alignment, size); }
-
-    int posix_memalign (void** result, size_t alignment, size_t size)
-    {
-        noteAllocation();
-        *result = __libc_memalign (alignment, size);
-        return *result != nullptr ? 0 : ENOMEM;
-    }
-}
-
-namespace
-{
-    /** Allocations made on this thread while fn runs. */
-    template <typename Fn>
-    int allocationsDuring (Fn&& fn)
-    {
-        const auto before = allocationCount.load();
-        countOnThisThread = true;
-        fn();
-        countOnThisThread = false;
-        return allocationCount.load() - before;
-    }
-}
-#else
- #define VENDRAKE3_COUNTS_ALLOCATIONS 0
-#endif
+using testsupport::allocationsDuring;
 
 using chain::Settings;
 
 TEST (SignalChainRealtime, ProcessingAllocatesNothingAfterPrepare)
 {
    #if ! VENDRAKE3_COUNTS_ALLOCATIONS
-    GTEST_SKIP() << "the allocator is interposed by the sanitizer";
+    GTEST_SKIP() << "allocations are counted with glibc only, and not under a sanitizer";
    #else
     testsupport::ScopedDataHome home;
     juce::MidiBuffer midi;
@@ -142,6 +87,7 @@ TEST (SignalChainRealtime, ParametersChangeOnAnotherThreadWhileBlocksRun)
 
     // A meter reading the sources, as the editor's timer does.
     std::atomic<float> meterReading { 0.0f };
+    std::atomic<int> meterReads { 0 };
 
     std::thread meter ([&]
     {
@@ -150,8 +96,12 @@ TEST (SignalChainRealtime, ParametersChangeOnAnotherThreadWhileBlocksRun)
         while (! stop.load())
         {
             if (p->peakMeterSource.takeNewData())
+            {
                 for (int ch = 0; ch < p->peakMeterSource.getNumValues(); ++ch)
                     sum += p->peakMeterSource.getValue (ch) + p->rmsMeterSource.getValue (ch);
+
+                ++meterReads;
+            }
 
             std::this_thread::yield();
         }
@@ -162,8 +112,9 @@ TEST (SignalChainRealtime, ParametersChangeOnAnotherThreadWhileBlocksRun)
     auto buffer = chain::noise (2, 256, 3, 0.25f);
     int blocks = 0;
 
-    // At least a thousand blocks, and until the changing thread has gone round many times.
-    while (blocks < 1000 || changes.load() < 200)
+    // At least a thousand blocks, and until the changing thread has gone round many times and the
+    // meter has read a few times (threads start late under Wine).
+    while (blocks < 1000 || changes.load() < 200 || meterReads.load() < 10)
     {
         auto block = buffer;
         p->processBlock (block, midi);

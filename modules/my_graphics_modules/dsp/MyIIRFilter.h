@@ -45,6 +45,13 @@ struct MyIIRCoefficients
         Returns whether the frequency was accepted. */
     bool setFrequencyGuarded (float newFrequency);
 
+    /** H(e^jw) of the normalised coefficients at w = 2π × frequencyHz / sampleRate, times
+        outputGain. Takes no lock: evaluate a copy that no other thread is writing. */
+    std::complex<double> getComplexAtFrequency (double frequencyHz) const noexcept;
+
+    /** |getComplexAtFrequency (frequencyHz)|. */
+    double getMagnitudeAtFrequency (double frequencyHz) const noexcept;
+
     double w0 = 0.0;       // 2π × frequency / sampleRate
     double alpha = 0.0;    // sin (w0) / (2 Q)
     double A = 0.0;        // √gain (√(gain²) for the tilt shelf)
@@ -82,6 +89,10 @@ public:
 
     /** H(e^jw) at w = 2π × frequencyHz / sampleRate, times outputGain. */
     std::complex<double> getComplexAtFrequency (double frequencyHz) const;
+
+    /** |H (e^jw)| times gain (not outputGain), read under the mutex. The gain acts as a level
+        here, so for the designs that already hold it (shelves, peaking, tilt) it counts twice. */
+    float getMagnitudeAtFrequency (double frequencyHz) const;
 
     double sampleRate = 44100.0;
     bool enabled = true;           // a display leaves a disabled filter out of its curve
@@ -211,6 +222,21 @@ public:
             dirty.store (true, std::memory_order_release);
     }
 
+    /** As changeCoefficients without immediately, but never waits: when another thread holds the
+        coefficient lock (a display reading the sets), nothing changes and it returns false. */
+    template <typename ChangeFn>
+    bool tryChangeCoefficients (ChangeFn&& change)
+    {
+        const juce::SpinLock::ScopedTryLockType lock (coefficientLock);
+
+        if (! lock.isLocked())
+            return false;
+
+        change (coefficients, oversampledCoefficients);
+        dirty.store (true, std::memory_order_release);
+        return true;
+    }
+
     /** Audio thread, block start: when dirty and the running set is not being written, copies it
         into the float set and clears dirty. Returns whether it did. Never waits. */
     bool applyPendingCoefficients() noexcept;
@@ -238,6 +264,12 @@ public:
         every block, and an owner that runs the steps itself calls it after its own. */
     void resetChannelUnlessFinite (size_t channel) noexcept;
 
+    /** Copies of both coefficient sets as one consistent pair, for displays: taken under the
+        coefficient lock, so never a set that another thread is half-way through writing. The
+        lock is held for the copy only; an audio thread that tries it meanwhile keeps its
+        previous coefficients for one block. */
+    void readCoefficientSets (MyIIRCoefficients& running, MyIIRCoefficients& oversampled) const noexcept;
+
     //==============================================================================
     MyIIRCoefficients oversampledCoefficients;
     MyIIRCoefficients coefficients;
@@ -263,7 +295,7 @@ private:
     template <typename Lanes, int numLanes>
     void processLanes (SampleType* const* channels, const int* channelNumbers, size_t numSamples) noexcept;
 
-    juce::SpinLock coefficientLock;
+    mutable juce::SpinLock coefficientLock;
 
     JUCE_DECLARE_NON_COPYABLE (MyIIRFilter2)
 };
