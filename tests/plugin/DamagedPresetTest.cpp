@@ -5,7 +5,10 @@
 
 #include <optional>
 #include <random>
-#include <sys/stat.h>
+
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -68,6 +71,7 @@ TEST (DamagedPresets, BothReadersRefuseOrReadSanelyWithinMilliseconds)
               for (int i = 0; i < MyPresetFileReader::maxNesting; ++i) { deep << "<a>"; up << "</a>"; }
               writeText (f, presetWith (R"(<PARAM id="Boost_ID" value="3"/>)" + deep + up));
           }, false, {} },
+       #if ! JUCE_WINDOWS
         { "FIFO", [] (const juce::File& f)
           {
               f.getParentDirectory().createDirectory();
@@ -78,6 +82,7 @@ TEST (DamagedPresets, BothReadersRefuseOrReadSanelyWithinMilliseconds)
               f.getParentDirectory().createDirectory();
               ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (f, true));
           }, false, {} },
+       #endif
         { "external DTD", [] (const juce::File& f)
           {
               const auto secret = f.getSiblingFile ("secret.txt");
@@ -135,7 +140,7 @@ TEST (DamagedPresets, BothReadersRefuseOrReadSanelyWithinMilliseconds)
     {
         SCOPED_TRACE (c.name);
 
-        testsupport::ScopedDataHome home;
+        PluginDataHome home;
         const auto folder = presetFolderIn (home);
 
         // The default preset at start-up: a new instance reads it while it is built.

@@ -13,7 +13,7 @@ TEST (SignalChainRealtime, ProcessingAllocatesNothingAfterPrepare)
    #if ! VENDRAKE3_COUNTS_ALLOCATIONS
     GTEST_SKIP() << "allocations are counted with glibc only, and not under a sanitizer";
    #else
-    testsupport::ScopedDataHome home;
+    PluginDataHome home;
     juce::MidiBuffer midi;
 
     // The counter itself must see an allocation.
@@ -62,7 +62,7 @@ TEST (SignalChainRealtime, ProcessingAllocatesNothingAfterPrepare)
 
 TEST (SignalChainRealtime, ParametersChangeOnAnotherThreadWhileBlocksRun)
 {
-    testsupport::ScopedDataHome home;
+    PluginDataHome home;
     auto p = chain::makeProcessor (2, 2, {}, 48000.0, 256);
     juce::MidiBuffer midi;
 
@@ -156,7 +156,7 @@ TEST (SignalChainRealtime, ParametersChangeOnAnotherThreadWhileBlocksRun)
 
 TEST (SignalChainRealtime, EveryBlockRunsOneWholeTuning)
 {
-    testsupport::ScopedDataHome home;
+    PluginDataHome home;
     juce::MidiBuffer midi;
 
     const float boosts[] = { 3.0f, 9.0f, 15.0f };

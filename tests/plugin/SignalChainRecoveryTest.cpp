@@ -26,7 +26,7 @@ namespace
 
 TEST (SignalChainRecovery, OneBadSampleLeavesEveryLaterBlockFinite)
 {
-    testsupport::ScopedDataHome home;
+    PluginDataHome home;
     juce::MidiBuffer midi;
 
     const std::pair<const char*, float> badSamples[] = { { "NaN", std::numeric_limits<float>::quiet_NaN() },

@@ -68,9 +68,11 @@ TEST (PresetFileReader, ReadsOnlyRegularFilesOfASaneSize)
     ASSERT_TRUE (large.replaceWithText ("<P/>" + juce::String::repeatedString (" ", (int) MyPresetFileReader::maxFileSize)));
     EXPECT_EQ (MyPresetFileReader::read (large), nullptr);
 
+   #if ! JUCE_WINDOWS
     const auto link = dir.getChildFile ("device.zpra");
     ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (link, true));
     EXPECT_EQ (MyPresetFileReader::read (link), nullptr);
+   #endif
 
     EXPECT_EQ (MyPresetFileReader::read (dir), nullptr);
     EXPECT_EQ (MyPresetFileReader::read (dir.getChildFile ("missing.zpra")), nullptr);
