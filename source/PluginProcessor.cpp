@@ -368,10 +368,9 @@ namespace ProcessorLanes
 
     /** Lanes 0 and 1 become lane 0 + lane 1 and lane 0 − lane 1 (mid and side from left and right,
         or twice left and right from mid and side). */
-    forcedinline L sumAndDifference (L x, Mask lane0) noexcept
+    forcedinline L sumAndDifference (L x, Mask) noexcept
     {
-        const auto swapped = MyFloatLanes::swapPairs (x);
-        return MyFloatLanes::select (lane0, x + swapped, swapped - x);
+        return MyFloatLanes::sumAndDifference (x);
     }
 }
 
@@ -512,8 +511,10 @@ void Vendrake3AudioProcessor::runChain (juce::AudioBuffer<float>& buffer, const 
 
         if (numChannels - first == 1)
             runPair<mode, analog, false, 1, LaneShape::masked> (channels + first, first, b);
+        else if (b.midSide && first == 0 && midSideRunsOneSignal (b))
+            b.channelSelection == 0 ? runMidSide<mode, analog, 0> (channels, b) : runMidSide<mode, analog, 1> (channels, b);
         else if (b.midSide && first == 0)
-            runPair<mode, analog, true, 2, LaneShape::oneLane> (channels, 0, b);
+            runPair<mode, analog, true, 2, LaneShape::masked> (channels, 0, b);
         else if (everyLane)
             runPair<mode, analog, false, 2, LaneShape::everyLane> (channels + first, first, b);
         else
@@ -548,45 +549,16 @@ void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const 
     ProcessorLanes::FilterOnPair cutBand (cutLowPass, first, numLanes, b.numInputs, b.channelSelection);
     ProcessorLanes::FilterOnPair comboBand (comboHighPass, first, numLanes, b.numInputs, b.channelSelection);
 
-    // With mid/side on a stereo output, every masked step touches the processed lane alone: one
-    // mask serves them all (fewer registers in the loop). Any other layout keeps its own masks.
-    const bool processed[2] = { b.channelSelection == ch0, b.channelSelection == ch1 };
-    const auto processedLanes = maskOf (processed[0], processed[1]);
-
-    if constexpr (shape == LaneShape::oneLane)
-    {
-        const auto oneMaskFits = b.numOutputs == 2 && isInput (ch1)
-                              && highPass.runsExactly (processed[0], processed[1]) && lowPass.runsExactly (processed[0], processed[1])
-                              && boostBand.runsExactly (processed[0], processed[1]) && cutBand.runsExactly (processed[0], processed[1])
-                              && comboBand.runsExactly (processed[0], processed[1]);
-
-        if (! oneMaskFits)
-            return runPair<mode, analog, midSide, numLanes, LaneShape::masked> (channels, first, b);
-    }
-
     constexpr auto masked = shape != LaneShape::everyLane;
 
-    /** The step's result on its lanes (the processed lane with one mask for all). */
-    const auto pick = [&processedLanes] (const Mask& lanes, L ifTrue, L ifFalse)
+    /** The step's result on its lanes. */
+    const auto pick = [] (const Mask& lanes, L ifTrue, L ifFalse)
     {
         if constexpr (shape == LaneShape::everyLane)
             return ifTrue;
-        else if constexpr (shape == LaneShape::oneLane)
-            return select (processedLanes, ifTrue, ifFalse);
         else
             return select (lanes, ifTrue, ifFalse);
     };
-
-    const auto maskOfFilter = [&processedLanes] (const ProcessorLanes::FilterOnPair& f) -> const Mask&
-    {
-        return shape == LaneShape::oneLane ? processedLanes : f.lanes;
-    };
-
-    const auto& highPassLanes = maskOfFilter (highPass);
-    const auto& lowPassLanes = maskOfFilter (lowPass);
-    const auto& boostLanes = maskOfFilter (boostBand);
-    const auto& cutLanes = maskOfFilter (cutBand);
-    const auto& comboLanes = maskOfFilter (comboBand);
 
     const auto zero = L::broadcast (0.0f);
     const auto boostGainLanes = L::broadcast (b.boostGain), cutGainLanes = L::broadcast (b.cutGain);
@@ -660,21 +632,21 @@ void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const 
             {
                 if constexpr (analog)
                 {
-                    const auto band = lowPass.biquad<masked> (saturated, lowPassLanes);
+                    const auto band = lowPass.biquad<masked> (saturated, lowPass.lanes);
                     x = pick (bandLanes, x + band, x);
                 }
 
-                x = highPass.biquad<masked> (x, highPassLanes);
+                x = highPass.biquad<masked> (x, highPass.lanes);
             }
             else
             {
                 auto boost = analog ? saturated : x;
                 auto cut = boost;
-                boost = boostBand.onePoleLowPass<masked> (boost, boostLanes);
-                cut = cutBand.onePoleLowPass<masked> (cut, cutLanes);
+                boost = boostBand.onePoleLowPass<masked> (boost, boostBand.lanes);
+                cut = cutBand.onePoleLowPass<masked> (cut, cutBand.lanes);
 
                 if constexpr (mode == Mode::combo)
-                    boost = comboBand.onePoleHighPass<masked> (boost, comboLanes);
+                    boost = comboBand.onePoleHighPass<masked> (boost, comboBand.lanes);
 
                 // A band gain of exactly 0 adds nothing, not even a signed zero.
                 if (b.boostGain != 0.0f)
@@ -692,7 +664,7 @@ void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const 
             if (b.mix != 1.0f)
             {
                 x = b.mix == 0.0f ? zero : x * mixLanes;
-                x = shape == LaneShape::masked ? select (inputLanes, x + dry * dryLanes, x) : x + dry * dryLanes;
+                x = pick (inputLanes, x + dry * dryLanes, x);
             }
 
             x.template scatter<numLanes> (channels, (size_t) i);
@@ -711,6 +683,151 @@ void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const 
     comboBand.store();
 
     if (metered > 0)
+        meters.storeInto (peakEnvelope, rmsEnvelope);
+}
+
+bool Vendrake3AudioProcessor::midSideRunsOneSignal (const BlockSettings& b) const noexcept
+{
+    // A stereo output, and every filter prepared for the processed channel.
+    const auto processed = (size_t) b.channelSelection;
+
+    for (const auto* f : { &resonantHighPass, &analogLowPass, &boostLowPass, &cutLowPass, &comboHighPass })
+        if (processed >= f->x1.size() || ! f->enabled.load (std::memory_order_relaxed))
+            return false;
+
+    return b.numInputs == 2 && b.numOutputs == 2 && b.numChannels == 2;
+}
+
+template <Mode mode, bool analog, int processed>
+void Vendrake3AudioProcessor::runMidSide (float* const* channels, const BlockSettings& b) noexcept
+{
+    using namespace MyFloatLanes;
+
+    // Mid/side on a stereo pair: one signal (mid or side) goes through the mode's chain, the other
+    // passes; the processed one runs as plain floats, the meters take both channels in lanes.
+    const auto scalarOf = [] (MyIIRFilter2<float>& f)
+    {
+        constexpr auto ch = (size_t) processed;
+        return MyIIRFilterLanes::BiquadLanes<float> { f.b0, f.b1, f.b2, f.a1, f.a2, f.x1[ch], f.x2[ch], f.y1[ch], f.y2[ch] };
+    };
+
+    const auto storeInto = [] (MyIIRFilter2<float>& f, const MyIIRFilterLanes::BiquadLanes<float>& state)
+    {
+        constexpr auto ch = (size_t) processed;
+        f.x1[ch] = state.x1;  f.x2[ch] = state.x2;  f.y1[ch] = state.y1;  f.y2[ch] = state.y2;
+        f.resetChannelUnlessFinite (ch);
+    };
+
+    auto highPass = scalarOf (resonantHighPass), lowPass = scalarOf (analogLowPass);
+    auto boostBand = scalarOf (boostLowPass), cutBand = scalarOf (cutLowPass), comboBand = scalarOf (comboHighPass);
+    const auto highPassGain = resonantHighPass.outputGain, lowPassGain = analogLowPass.outputGain;
+
+    const auto ramps = b.startGain != b.endGain;
+    const auto gainApplies = ramps || b.startGain != 1.0f;
+    const auto gainClears = ! ramps && b.startGain == 0.0f;
+    const auto gainStep = ramps ? (b.endGain - b.startGain) / (float) b.numSamples : 0.0f;
+    const auto dryLevel = 1.0f - b.mix;
+
+    /** Mid/side encode and input gain of frame i: the processed signal, and the one that passes. */
+    const auto input = [&] (int i, float& gain, float& passing) noexcept
+    {
+        const auto l = channels[0][i], r = channels[1][i];
+        const auto mid = l + r, side = l - r;
+        auto signal = processed == 0 ? mid : side;
+        passing = processed == 0 ? side : mid;
+
+        if (gainApplies)
+        {
+            signal = gainClears ? 0.0f : signal * gain;
+            gain += gainStep;
+        }
+
+        return signal;
+    };
+
+    FollowerPair meters (peakEnvelope, rmsEnvelope, 0, juce::jlimit (0, 2, meteredChannelCount (b.numInputs)));
+    const auto metered = meters.count > 0;
+
+    auto gain = b.startGain, kneeGain = b.startGain;
+    constexpr int stretch = (int) std::tuple_size<decltype (kneeScratch)>::value;
+    const Distortion2<float>::KneeLanes<Float4> knee (saturator);
+
+    for (int start = 0; start < b.numSamples; start += stretch)
+    {
+        const auto end = juce::jmin (b.numSamples, start + stretch);
+
+        if constexpr (analog)
+        {
+            float passing;
+
+            for (int i = start; i < end; ++i)
+                kneeScratch[(size_t) (i - start)] = input (i, kneeGain, passing);
+
+            for (int j = 0; j < end - start; j += 4)
+            {
+                const auto count = juce::jmin (4, end - start - j);
+                knee (Float4::loadPartial (kneeScratch.data() + j, count)).storePartial (kneeScratch.data() + j, count);
+            }
+        }
+
+        for (int i = start; i < end; ++i)
+        {
+            const auto dryLeft = channels[0][i], dryRight = channels[1][i];
+            float passing;
+            auto x = input (i, gain, passing);
+
+            if constexpr (mode == Mode::classic)
+            {
+                if constexpr (analog)
+                    x = x + lowPass.step (kneeScratch[(size_t) (i - start)]) * lowPassGain;
+
+                x = highPass.step (x) * highPassGain;
+            }
+            else
+            {
+                auto boost = analog ? kneeScratch[(size_t) (i - start)] : x;
+                auto cut = boost;
+                boost = boostBand.onePoleLowPassStep (boost);
+                cut = cutBand.onePoleLowPassStep (cut);
+
+                if constexpr (mode == Mode::combo)
+                    boost = comboBand.onePoleHighPassStep (boost);
+
+                if (b.boostGain != 0.0f)
+                    x = x + boost * b.boostGain;
+
+                if (b.cutGain != 0.0f)
+                    x = x + cut * b.cutGain;
+            }
+
+            const auto mid = processed == 0 ? x : passing, side = processed == 0 ? passing : x;
+            auto left = (mid + side) * 0.5f, right = (mid - side) * 0.5f;
+
+            if (b.mix != 1.0f)
+            {
+                left = (b.mix == 0.0f ? 0.0f : left * b.mix) + dryLeft * dryLevel;
+                right = (b.mix == 0.0f ? 0.0f : right * b.mix) + dryRight * dryLevel;
+            }
+
+            channels[0][i] = left;
+            channels[1][i] = right;
+
+            if (metered)
+            {
+                const float pair[2] = { left, right };
+                const auto y = Float4::template gather<2> (std::array<const float*, 2> { pair, pair + 1 }.data(), 0);
+                meters.step (lowHalves (absOf (y), y * y));
+            }
+        }
+    }
+
+    storeInto (resonantHighPass, highPass);
+    storeInto (analogLowPass, lowPass);
+    storeInto (boostLowPass, boostBand);
+    storeInto (cutLowPass, cutBand);
+    storeInto (comboHighPass, comboBand);
+
+    if (metered)
         meters.storeInto (peakEnvelope, rmsEnvelope);
 }
 

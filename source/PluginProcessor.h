@@ -174,12 +174,18 @@ private:
     template <Mode mode, bool analog>
     void runChain (juce::AudioBuffer<float>&, const BlockSettings&) noexcept;
 
-    /** How a channel pair's steps pick their lanes: each by its own mask, every lane, or one mask
-        (the processed lane) for all. */
-    enum class LaneShape { masked, everyLane, oneLane };
+    /** How a channel pair's steps pick their lanes: each by its own mask, or every lane. */
+    enum class LaneShape { masked, everyLane };
 
     template <Mode mode, bool analog, bool midSide, int numLanes, LaneShape shape>
     void runPair (float* const* channels, int firstChannel, const BlockSettings&) noexcept;
+
+    /** Mid/side on a stereo pair whose filters all hold the processed channel: that signal as
+        plain floats through the chain, the other passing. */
+    bool midSideRunsOneSignal (const BlockSettings&) const noexcept;
+
+    template <Mode mode, bool analog, int processed>
+    void runMidSide (float* const* channels, const BlockSettings&) noexcept;
 
     /** The peak and RMS followers over the first numChannels channels, then the meter values. */
     template <typename SampleType>
@@ -201,7 +207,7 @@ private:
     float blockBoostGain = 0.0f, blockCutGain = 0.0f;   // audio thread: the band gains in use
 
     // Audio thread: the knee's results for a stretch of frames of one channel pair, interleaved.
-    std::array<float, 2 * 128> kneeScratch {};
+    std::array<float, 256> kneeScratch {};
 
     /** Applies the stored size to the open editor when it lies within the editor's limits; on the
         message thread only. */
