@@ -503,7 +503,7 @@ void Vendrake3AudioProcessor::runChain (juce::AudioBuffer<float>& buffer, const 
                             && first + 1 < (int) resonantHighPass.x1.size();
 
         if (b.midSide && first == 0)
-            b.channelSelection == 0 ? runMidSide<mode, analog, 0> (channels, b) : runMidSide<mode, analog, 1> (channels, b);
+            runMidSideFor<mode, analog> (channels, b);
         else if (numChannels - first == 1)
             runPair<mode, analog, 1, LaneShape::masked> (channels + first, first, b);
         else if (everyLane)
@@ -670,7 +670,27 @@ void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const 
         meters.storeInto (peakEnvelope, rmsEnvelope);
 }
 
-template <Mode mode, bool analog, int processed>
+template <Mode mode, bool analog>
+void Vendrake3AudioProcessor::runMidSideFor (float* const* channels, const BlockSettings& b) noexcept
+{
+    // The usual case, every filter running on the processed channel of a stereo output, has its
+    // own copy of the pass without a test per step.
+    const auto everyStep = [this, &b] (size_t ch)
+    {
+        for (const auto* f : { &resonantHighPass, &analogLowPass, &boostLowPass, &cutLowPass, &comboHighPass })
+            if (ch >= f->x1.size() || ! f->enabled.load (std::memory_order_relaxed))
+                return false;
+
+        return b.takesBands ((int) ch);
+    };
+
+    if (b.channelSelection == 0)
+        everyStep (0) ? runMidSide<mode, analog, 0, true> (channels, b) : runMidSide<mode, analog, 0, false> (channels, b);
+    else
+        everyStep (1) ? runMidSide<mode, analog, 1, true> (channels, b) : runMidSide<mode, analog, 1, false> (channels, b);
+}
+
+template <Mode mode, bool analog, int processed, bool everyStep>
 void Vendrake3AudioProcessor::runMidSide (float* const* channels, const BlockSettings& b) noexcept
 {
     using namespace MyFloatLanes;
@@ -684,10 +704,8 @@ void Vendrake3AudioProcessor::runMidSide (float* const* channels, const BlockSet
 
     const auto scalarOf = [&runs] (MyIIRFilter2<float>& f)
     {
-        if (! runs (f))
-            return MyIIRFilterLanes::BiquadLanes<float> {};
-
-        return MyIIRFilterLanes::BiquadLanes<float> { f.b0, f.b1, f.b2, f.a1, f.a2, f.x1[ch], f.x2[ch], f.y1[ch], f.y2[ch] };
+        const auto stateOf = [&f, ok = runs (f)] (const std::vector<float>& state) { return ok ? state[ch] : 0.0f; };
+        return MyIIRFilterLanes::BiquadLanes<float> { f.b0, f.b1, f.b2, f.a1, f.a2, stateOf (f.x1), stateOf (f.x2), stateOf (f.y1), stateOf (f.y2) };
     };
 
     const auto storeInto = [&runs] (MyIIRFilter2<float>& f, const MyIIRFilterLanes::BiquadLanes<float>& state)
@@ -699,9 +717,10 @@ void Vendrake3AudioProcessor::runMidSide (float* const* channels, const BlockSet
         f.resetChannelUnlessFinite (ch);
     };
 
-    const bool highPassRuns = runs (resonantHighPass), lowPassRuns = runs (analogLowPass);
-    const bool boostRuns = runs (boostLowPass), cutRuns = runs (cutLowPass), comboRuns = runs (comboHighPass);
-    const auto takesBands = b.takesBands (processed);
+    const bool highPassRuns = everyStep || runs (resonantHighPass), lowPassRuns = everyStep || runs (analogLowPass);
+    const bool boostRuns = everyStep || runs (boostLowPass), cutRuns = everyStep || runs (cutLowPass);
+    const bool comboRuns = everyStep || runs (comboHighPass);
+    const auto takesBands = everyStep || b.takesBands (processed);
 
     auto highPass = scalarOf (resonantHighPass), lowPass = scalarOf (analogLowPass);
     auto boostBand = scalarOf (boostLowPass), cutBand = scalarOf (cutLowPass), comboBand = scalarOf (comboHighPass);

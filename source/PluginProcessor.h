@@ -183,7 +183,10 @@ private:
 
     /** Mid/side on the first two channels: the mid/side encode and decode, with the processed
         signal as plain floats through the chain and the other passing. */
-    template <Mode mode, bool analog, int processed>
+    template <Mode mode, bool analog>
+    void runMidSideFor (float* const* channels, const BlockSettings&) noexcept;
+
+    template <Mode mode, bool analog, int processed, bool everyStep>
     void runMidSide (float* const* channels, const BlockSettings&) noexcept;
 
     /** The peak and RMS followers over the first numChannels channels, then the meter values. */
