@@ -1,64 +1,7 @@
 #include "SignalChainSupport.h"
+#include "AllocationCounter.h"
 
 #include <thread>
-
-// Heap allocations are counted by interposing the C allocator, which operator new also goes
-// through. Sanitizers interpose it themselves, so there the counting test is skipped.
-#if defined (__GLIBC__) && ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)
- #define VENDRAKE3_COUNTS_ALLOCATIONS 1
-
-extern "C"
-{
-    void* __libc_malloc (size_t);
-    void* __libc_calloc (size_t, size_t);
-    void* __libc_realloc (void*, size_t);
-    void* __libc_memalign (size_t, size_t);
-}
-
-namespace
-{
-    thread_local bool countOnThisThread = false;
-    std::atomic<int> allocationCount { 0 };
-
-    void noteAllocation() noexcept
-    {
-        if (countOnThisThread)
-            allocationCount.fetch_add (1, std::memory_order_relaxed);
-    }
-}
-
-extern "C"
-{
-    void* malloc (size_t size)                      { noteAllocation(); return __libc_malloc (size); }
-    void* calloc (size_t count, size_t size)        { noteAllocation(); return __libc_calloc (count, size); }
-    void* realloc (void* p, size_t size)            { noteAllocation(); return __libc_realloc (p, size); }
-    void* memalign (size_t alignment, size_t size)  { noteAllocation(); return __libc_memalign (alignment, size); }
-    void* aligned_alloc (size_t alignment, size_t size) { noteAllocation(); return __libc_memalign (alignment, size); }
-
-    int posix_memalign (void** result, size_t alignment, size_t size)
-    {
-        noteAllocation();
-        *result = __libc_memalign (alignment, size);
-        return *result != nullptr ? 0 : ENOMEM;
-    }
-}
-
-namespace
-{
-    /** Allocations made on this thread while fn runs. */
-    template <typename Fn>
-    int allocationsDuring (Fn&& fn)
-    {
-        const auto before = allocationCount.load();
-        countOnThisThread = true;
-        fn();
-        countOnThisThread = false;
-        return allocationCount.load() - before;
-    }
-}
-#else
- #define VENDRAKE3_COUNTS_ALLOCATIONS 0
-#endif
 
 using chain::Settings;
 
@@ -71,7 +14,7 @@ TEST (SignalChainRealtime, ProcessingAllocatesNothingAfterPrepare)
     juce::MidiBuffer midi;
 
     // The counter itself must see an allocation.
-    EXPECT_GT (allocationsDuring ([] { juce::AudioBuffer<float> scratch (2, 64); }), 0);
+    EXPECT_GT (testsupport::allocationsDuring ([] { juce::AudioBuffer<float> scratch (2, 64); }), 0);
 
     const std::pair<int, int> layouts[] = { { 2, 2 }, { 1, 2 }, { 2, 4 }, { 6, 6 } };
 
@@ -89,7 +32,7 @@ TEST (SignalChainRealtime, ProcessingAllocatesNothingAfterPrepare)
             s.mixPercent = s.analog ? 100.0f : 40.0f;
             chain::apply (*p, s);
 
-            const auto allocations = allocationsDuring ([&]
+            const auto allocations = testsupport::allocationsDuring ([&]
             {
                 p->processBlock (buffer, midi);
 
@@ -109,7 +52,7 @@ TEST (SignalChainRealtime, ProcessingAllocatesNothingAfterPrepare)
         });
 
         chain::setParameter (*p, ParamIDs::Plugin_Enable_ID, 0.0f);
-        EXPECT_EQ (allocationsDuring ([&] { p->processBlock (buffer, midi); }), 0) << "disabled";
+        EXPECT_EQ (testsupport::allocationsDuring ([&] { p->processBlock (buffer, midi); }), 0) << "disabled";
     }
    #endif
 }

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <my_graphics_modules/my_graphics_modules.h>
+
+#include <gtest/gtest.h>
+
+/** Sample data, sample files and sounds for the sampler engine's tests. */
+namespace samplertest
+{
+    /** numChannels channels of numFrames frames; channel ch, frame i = fn (ch, i). */
+    template <typename Fn>
+    std::unique_ptr<juce::AudioBuffer<float>> makeData (int numChannels, int numFrames, Fn&& fn)
+    {
+        auto data = std::make_unique<juce::AudioBuffer<float>> (numChannels, numFrames);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < numFrames; ++i)
+                data->setSample (ch, i, fn (ch, i));
+
+        return data;
+    }
+
+    inline juce::BigInteger notes (int low, int high)
+    {
+        juce::BigInteger n;
+        n.setRange (low, high - low + 1, true);
+        return n;
+    }
+
+    /** A sampler sound over notes low..high that holds its level at once and stops at once. */
+    inline MySamplerSound::Ptr makeSamplerSound (std::unique_ptr<juce::AudioBuffer<float>> data, double rate,
+                                                 int low = 0, int high = 127, int root = 60)
+    {
+        MySamplerSound::Ptr s = new MySamplerSound();
+        s->length = data->getNumSamples();
+        s->data = std::move (data);
+        s->sourceSampleRate = rate;
+        s->midiNotes = notes (low, high);
+        s->midiRootNote = root;
+        s->envelope = { 0.0f, 0.0f, 1.0f, 0.0f };
+        return s;
+    }
+
+    inline MySamplerSound::Ptr makeConstantSound (float value, int frames = 4096, double rate = 44100.0)
+    {
+        return makeSamplerSound (makeData (1, frames, [value] (int, int) { return value; }), rate);
+    }
+
+    //==============================================================================
+    /** The format of the engine that handles the file's extension (".zprsamp", ".zprcmp"). */
+    inline std::unique_ptr<juce::AudioFormat> formatFor (const juce::File& file)
+    {
+        std::unique_ptr<juce::AudioFormat> wav = std::make_unique<MyWavAudioFormat>();
+        std::unique_ptr<juce::AudioFormat> flac = std::make_unique<MyFlacAudioFormat>();
+
+        if (wav->canHandleFile (file))
+            return wav;
+
+        if (flac->canHandleFile (file))
+            return flac;
+
+        return {};
+    }
+
+    /** Writes the data as a sample file of the format its extension names; true on success. */
+    inline bool writeSampleFile (const juce::File& file, const juce::AudioBuffer<float>& data, double rate, int bits)
+    {
+        auto format = formatFor (file);
+
+        if (format == nullptr)
+            return false;
+
+        file.deleteFile();
+        auto stream = std::make_unique<juce::FileOutputStream> (file);
+
+        if (! stream->openedOk())
+            return false;
+
+        std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), rate, (unsigned int) data.getNumChannels(),
+                                                                                  bits, {}, 0));
+        if (writer == nullptr)
+            return false;
+
+        stream.release();   // the writer owns the stream now
+        return writer->writeFromAudioSampleBuffer (data, 0, data.getNumSamples());
+    }
+
+    /** Every frame of the reader (at most maxFrames) in a buffer of its channels. */
+    inline std::unique_ptr<juce::AudioBuffer<float>> readAll (juce::AudioFormatReader& reader, int maxFrames = 1 << 22)
+    {
+        const auto frames = (int) juce::jlimit ((juce::int64) 0, (juce::int64) maxFrames, reader.lengthInSamples);
+        auto data = std::make_unique<juce::AudioBuffer<float>> ((int) reader.numChannels, frames);
+        reader.read (data.get(), 0, frames, 0, true, true);
+        return data;
+    }
+
+    /** A folder of its own under the system's temporary folder, deleted with the object. */
+    struct TemporaryFolder
+    {
+        TemporaryFolder() { folder.getFile().createDirectory(); }
+        ~TemporaryFolder() { folder.getFile().deleteRecursively(); }
+
+        juce::File file (const juce::String& name) const { return folder.getFile().getChildFile (name); }
+
+        juce::TemporaryFile folder { juce::String(), juce::TemporaryFile::useHiddenFile };
+    };
+}
