@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdlib>   // defines __GLIBC__ where the C library is glibc
+
 /**
     Counts heap allocations by interposing the C allocator, which operator new also goes through.
     Sanitizers interpose it themselves; there counting is off and tests that need it skip

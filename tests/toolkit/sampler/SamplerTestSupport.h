@@ -105,3 +105,43 @@ namespace samplertest
         juce::TemporaryFile folder { juce::String(), juce::TemporaryFile::useHiddenFile };
     };
 }
+
+namespace samplertest
+{
+    /** A reader over a WAV file of the data held in memory, as a sound's builder would keep one. */
+    inline std::unique_ptr<juce::AudioFormatReader> readerInMemory (const juce::AudioBuffer<float>& data, double rate)
+    {
+        MyWavAudioFormat wav;
+        juce::MemoryBlock block;
+        {
+            auto stream = std::make_unique<juce::MemoryOutputStream> (block, false);
+            std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, (unsigned int) data.getNumChannels(),
+                                                                                  24, {}, 0));
+            if (writer == nullptr)
+                return {};
+
+            stream.release();   // owned by the writer now
+            writer->writeFromAudioSampleBuffer (data, 0, data.getNumSamples());
+        }
+
+        return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (std::make_unique<juce::MemoryInputStream> (block, true).release(), true));
+    }
+
+    /** A piano sound of a layer over notes low..high: frames of stereo data (one more frame held,
+        for the interpolation), root note 60 at 48 kHz. */
+    template <typename SoundType = MyRAMPianoSound>
+    juce::ReferenceCountedObjectPtr<SoundType> makePianoSound (int layerType, int low, int high, int frames = 4800)
+    {
+        juce::ReferenceCountedObjectPtr<SoundType> s (new SoundType());
+        s->layerType = layerType;
+        s->midiNotes = notes (low, high);
+        s->midiRootNote = 60;
+        s->sourceSampleRate = 48000.0;
+        s->data = makeData (2, frames + 1, [] (int ch, int i) { return (ch == 0 ? 0.5f : -0.25f) * std::sin ((float) i * 0.02f); });
+        s->length = frames;
+        s->attackMs = 2.0f;
+        s->releaseMs = 300.0f;
+        s->decayTimeMs = 4000.0f;
+        return s;
+    }
+}
