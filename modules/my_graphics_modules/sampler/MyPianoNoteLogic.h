@@ -20,7 +20,7 @@
     - pedalNoiseVelocity (s), triggersReleaseAtPedalUp (voice), pedalUpUndamped (s, voice): the
       sustain pedal's exceptions.
 
-    Every function takes the synthesiser's lock; the lock is re-entrant, as the handlers call one
+    Every handler takes the synthesiser's lock; the lock is re-entrant, as the handlers call one
     another. Nothing here allocates: stealing sorts into a list sized when voices are added, and
     note and pedal sets stay inside their preallocated bits (notes 0 to 127, channel 1).
 */
@@ -49,9 +49,12 @@ struct MyPianoNoteLogic
     }
 
     //==============================================================================
+    /** Takes this class's lock only around the pitch-wheel memory. The handlers it calls take the
+        lock of the class that overrides them; holding this one around them would nest the two
+        locks in the opposite order to a variant's render, which holds the variant's lock while it
+        dispatches the block's events here. */
     static void handleMidiEvent (Synth& s, const juce::MidiMessage& m)
     {
-        const juce::ScopedLock sl (s.lock);
         const auto channel = m.getChannel();
 
         if (s.midiChannel != 0 && s.midiChannel != channel)
@@ -82,8 +85,14 @@ struct MyPianoNoteLogic
         }
         else if (m.isPitchWheel())
         {
-            s.lastPitchWheelValue = m.getPitchWheelValue();
-            s.handlePitchWheel (1, s.lastPitchWheelValue);
+            const auto value = m.getPitchWheelValue();
+
+            {
+                const juce::ScopedLock sl (s.lock);
+                s.lastPitchWheelValue = value;
+            }
+
+            s.handlePitchWheel (1, value);
         }
         else if (m.isAftertouch())
         {

@@ -52,6 +52,114 @@ namespace MySamplerVoiceSteps
         }
     }
 
+    /** The frames of a stretch over which the envelope holds one level, with every read inside
+        the buffer and no stop: the position only steps. Returns the position after the stretch.
+        With SSE2 four frames go side by side, with the same float and double operations per frame
+        as one at a time (so the same results); the position still steps frame by frame. */
+    template <bool stereoIn, bool stereoOut>
+    double addSteadyFrames (int n, double position, double ratio, const float* inL, const float* inR,
+                            float* outL, float* outR, float leftGain, float rightGain) noexcept
+    {
+        auto k = 0;
+
+       #if MY_FLOAT_LANES_SSE2
+        const auto one = _mm_set1_ps (1.0f);
+        const auto gainL = _mm_set1_ps (leftGain);
+        const auto gainR = _mm_set1_ps (rightGain);
+
+        // Frames i and i + 1 of four positions: [x0 x1 x2 x3] and [y0 y1 y2 y3].
+        const auto pairs = [] (const float* in, const int* i, __m128& x, __m128& y) noexcept
+        {
+            const auto v01 = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (in + i[0])),
+                                           reinterpret_cast<const __m64*> (in + i[1]));
+            const auto v23 = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (in + i[2])),
+                                           reinterpret_cast<const __m64*> (in + i[3]));
+            x = _mm_shuffle_ps (v01, v23, _MM_SHUFFLE (2, 0, 2, 0));
+            y = _mm_shuffle_ps (v01, v23, _MM_SHUFFLE (3, 1, 3, 1));
+        };
+
+        for (; k + 4 <= n; k += 4)
+        {
+            const auto p0 = position;
+            const auto p1 = p0 + ratio;
+            const auto p2 = p1 + ratio;
+            const auto p3 = p2 + ratio;
+            position = p3 + ratio;
+
+            const int i[4] = { (int) p0, (int) p1, (int) p2, (int) p3 };
+
+            const auto pa = _mm_set_pd (p1, p0);
+            const auto pb = _mm_set_pd (p3, p2);
+            const auto fa = _mm_sub_pd (pa, _mm_cvtepi32_pd (_mm_cvttpd_epi32 (pa)));
+            const auto fb = _mm_sub_pd (pb, _mm_cvtepi32_pd (_mm_cvttpd_epi32 (pb)));
+            const auto a = _mm_movelh_ps (_mm_cvtpd_ps (fa), _mm_cvtpd_ps (fb));
+            const auto b = _mm_sub_ps (one, a);
+
+            __m128 x, y;
+            pairs (inL, i, x, y);
+            auto l = _mm_add_ps (_mm_mul_ps (x, b), _mm_mul_ps (y, a));
+            auto r = l;
+
+            if constexpr (stereoIn)
+            {
+                pairs (inR, i, x, y);
+                r = _mm_add_ps (_mm_mul_ps (x, b), _mm_mul_ps (y, a));
+            }
+
+            l = _mm_mul_ps (l, gainL);
+            r = _mm_mul_ps (r, gainR);
+
+            if constexpr (stereoOut)
+            {
+                _mm_storeu_ps (outL + k, _mm_add_ps (_mm_loadu_ps (outL + k), l));
+                _mm_storeu_ps (outR + k, _mm_add_ps (_mm_loadu_ps (outR + k), r));
+            }
+            else
+            {
+                _mm_storeu_ps (outL + k, _mm_add_ps (_mm_loadu_ps (outL + k), _mm_mul_ps (_mm_add_ps (l, r), _mm_set1_ps (0.5f))));
+            }
+        }
+       #endif
+
+        for (; k < n; ++k)
+        {
+            const auto i = (int) position;
+            const auto a = (float) (position - (double) i);
+            const auto b = 1.0f - a;
+
+            auto l = inL[i] * b + inL[i + 1] * a;
+            auto r = stereoIn ? inR[i] * b + inR[i + 1] * a : l;
+
+            l *= leftGain;
+            r *= rightGain;
+
+            if constexpr (stereoOut)
+            {
+                outL[k] += l;
+                outR[k] += r;
+            }
+            else
+            {
+                outL[k] += (l + r) * 0.5f;
+            }
+
+            position += ratio;
+        }
+
+        return position;
+    }
+
+    inline double addSteadyFrames (int n, double position, double ratio, const float* inL, const float* inR,
+                                   float* outL, float* outR, float leftGain, float rightGain) noexcept
+    {
+        if (inR != nullptr)
+            return outR != nullptr ? addSteadyFrames<true, true>   (n, position, ratio, inL, inR, outL, outR, leftGain, rightGain)
+                                   : addSteadyFrames<true, false>  (n, position, ratio, inL, inR, outL, outR, leftGain, rightGain);
+
+        return outR != nullptr ? addSteadyFrames<false, true>  (n, position, ratio, inL, inR, outL, outR, leftGain, rightGain)
+                               : addSteadyFrames<false, false> (n, position, ratio, inL, inR, outL, outR, leftGain, rightGain);
+    }
+
     template <typename Read>
     void addFrames (const Chunk& c, int n, const float* inL, const float* inR, float* outL, float* outR,
                     float leftGain, float rightGain, Read&& read) noexcept
@@ -95,10 +203,13 @@ void MySamplerVoice::startNote (int note, float velocity, MySynthesizerSound* so
     adsr.setParameters (s->envelope);
     adsr.noteOn();
     lastEnvelopeLevel = 0.0f;
+    envelopeSteady = false;
 }
 
 void MySamplerVoice::stopNote (float, bool allowTailOff)
 {
+    envelopeSteady = false;
+
     if (allowTailOff)
     {
         adsr.noteOff();
@@ -137,10 +248,35 @@ void MySamplerVoice::renderNextBlock (juce::AudioBuffer<float>& output, int star
 
     while (done < count)
     {
+        // Holding its sustain level the envelope returns that level on every step and changes no
+        // state, so a stretch far enough from the sample's end needs neither the envelope's steps
+        // nor the checks after every frame. The margin of two frames covers the difference
+        // between stepping the position and multiplying the step.
+        if (envelopeSteady && pitchRatio > 1.0e-6)
+        {
+            const auto room = juce::jmin (limit, (double) frames - 1.0) - sourceSamplePosition;
+            const auto steadyFrames = (int) juce::jmin ((double) (count - done), room / pitchRatio) - 2;
+
+            if (steadyFrames > 0)
+            {
+                const auto level = adsr.getParameters().sustain;
+                sourceSamplePosition = addSteadyFrames (steadyFrames, sourceSamplePosition, pitchRatio, inL, inR, outL + done,
+                                                        outR != nullptr ? outR + done : nullptr,
+                                                        leftGain * level, rightGain * level);
+                done += steadyFrames;
+                continue;
+            }
+        }
+
         const auto todo = juce::jmin (chunkLength, count - done);
         auto position = sourceSamplePosition;
+        auto lastLevel = lastEnvelopeLevel;
         auto n = 0;
         auto finished = false;
+
+        // A local copy of the envelope, so that its state stays in registers through the loop.
+        auto envelope = adsr;
+        const auto sustainLevel = envelope.getParameters().sustain;
 
         // The position is inside [0, length] here (it starts at 0 and is checked after every
         // step), so its integer part fits an int.
@@ -150,23 +286,32 @@ void MySamplerVoice::renderNextBlock (juce::AudioBuffer<float>& output, int star
             chunk.index[n] = i;
             chunk.fraction[n] = (float) (position - (double) i);
 
-            const auto e = adsr.getNextSample();
+            const auto e = envelope.getNextSample();
             chunk.envelope[n] = e;
             ++n;
 
             position += pitchRatio;
 
-            const auto faded = e < 0.00001f && ! (e > lastEnvelopeLevel);
-            lastEnvelopeLevel = e;
+            const auto faded = e < 0.00001f && ! (e > lastLevel);
+            const auto steady = e == sustainLevel && lastLevel == sustainLevel;
+            lastLevel = e;
 
             if (! (position >= 0.0 && position <= limit) || faded)
             {
                 finished = true;
                 break;
             }
+
+            if (steady)
+            {
+                envelopeSteady = true;
+                break;
+            }
         }
 
+        adsr = envelope;
         sourceSamplePosition = position;
+        lastEnvelopeLevel = lastLevel;
 
         // Indices move one way, so the chunk's last frame read is next to its first or last index.
         const auto highestRead = juce::jmax (chunk.index[0], chunk.index[n - 1]) + 1;

@@ -36,4 +36,5 @@ public:
 
 private:
     float lastEnvelopeLevel = 0.0f;
+    bool envelopeSteady = false;   // the envelope has returned its sustain level twice in a row since the last start or stop
 };
