@@ -9,6 +9,7 @@
    name:               Kelmor graphics and DSP toolkit
    description:        Filters, saturator, envelope and meter sources; look-and-feels,
                        widgets, meters, curve display, preset bar, A/B bar and about screen;
+                       range and filter curve drawers, scope, goniometer and audio visualiser;
                        the sampler instrument engine and its sample file formats.
    license:            GPLv3
    minimumCppStandard: 17
@@ -59,3 +60,12 @@
 #include "sampler/MySampleFormats.h"
 #include "sampler/MyPianoVoices.h"
 #include "sampler/MyPianoSynthesizer.h"
+
+// Extra display components.
+#include "displays/MyDisplayColours.h"
+#include "displays/DrawRangeCurve.h"
+#include "displays/DrawEQCurve2.h"
+#include "displays/MyFrameHandover.h"
+#include "displays/MyScope.h"
+#include "displays/MyGoniometer.h"
+#include "displays/MyAudioVisualiser.h"

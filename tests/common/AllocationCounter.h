@@ -1,12 +1,11 @@
 #pragma once
 
-#include <cstdlib>   // defines __GLIBC__ where the C library is glibc
+#include <cstddef>   // defines __GLIBC__ on glibc systems
 
-/**
-    Counts heap allocations by interposing the C allocator, which operator new also goes through.
-    Sanitizers interpose it themselves; there counting is off and tests that need it skip
-    (VENDRAKE3_COUNTS_ALLOCATIONS is 0). The counter is linked into the unit-test programs.
-*/
+// Heap allocations are counted by interposing the C allocator (AllocationCounter.cpp, linked
+// into every test program), which operator new also goes through. Sanitizers interpose it
+// themselves, and other C libraries (the Windows build's) have no such entry points; there
+// nothing is counted and VENDRAKE3_COUNTS_ALLOCATIONS is 0.
 #if defined (__GLIBC__) && ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)
  #define VENDRAKE3_COUNTS_ALLOCATIONS 1
 #else
@@ -21,7 +20,7 @@ namespace testsupport
     /** Allocations counted so far, on every thread that counts. */
     int countedAllocations() noexcept;
 
-    /** Allocations made on this thread while fn runs. */
+    /** Allocations made on this thread while fn runs (always 0 where nothing is counted). */
     template <typename Fn>
     int allocationsDuring (Fn&& fn)
     {

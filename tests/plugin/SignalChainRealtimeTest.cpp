@@ -1,20 +1,22 @@
-#include "SignalChainSupport.h"
 #include "AllocationCounter.h"
+#include "SignalChainSupport.h"
 
 #include <thread>
+
+using testsupport::allocationsDuring;
 
 using chain::Settings;
 
 TEST (SignalChainRealtime, ProcessingAllocatesNothingAfterPrepare)
 {
    #if ! VENDRAKE3_COUNTS_ALLOCATIONS
-    GTEST_SKIP() << "the allocator is interposed by the sanitizer";
+    GTEST_SKIP() << "allocations are counted with glibc only, and not under a sanitizer";
    #else
     testsupport::ScopedDataHome home;
     juce::MidiBuffer midi;
 
     // The counter itself must see an allocation.
-    EXPECT_GT (testsupport::allocationsDuring ([] { juce::AudioBuffer<float> scratch (2, 64); }), 0);
+    EXPECT_GT (allocationsDuring ([] { juce::AudioBuffer<float> scratch (2, 64); }), 0);
 
     const std::pair<int, int> layouts[] = { { 2, 2 }, { 1, 2 }, { 2, 4 }, { 6, 6 } };
 
@@ -32,7 +34,7 @@ TEST (SignalChainRealtime, ProcessingAllocatesNothingAfterPrepare)
             s.mixPercent = s.analog ? 100.0f : 40.0f;
             chain::apply (*p, s);
 
-            const auto allocations = testsupport::allocationsDuring ([&]
+            const auto allocations = allocationsDuring ([&]
             {
                 p->processBlock (buffer, midi);
 
@@ -52,7 +54,7 @@ TEST (SignalChainRealtime, ProcessingAllocatesNothingAfterPrepare)
         });
 
         chain::setParameter (*p, ParamIDs::Plugin_Enable_ID, 0.0f);
-        EXPECT_EQ (testsupport::allocationsDuring ([&] { p->processBlock (buffer, midi); }), 0) << "disabled";
+        EXPECT_EQ (allocationsDuring ([&] { p->processBlock (buffer, midi); }), 0) << "disabled";
     }
    #endif
 }
@@ -84,6 +86,7 @@ TEST (SignalChainRealtime, ParametersChangeOnAnotherThreadWhileBlocksRun)
 
     // A meter reading the sources, as the editor's timer does.
     std::atomic<float> meterReading { 0.0f };
+    std::atomic<int> meterReads { 0 };
 
     std::thread meter ([&]
     {
@@ -92,8 +95,12 @@ TEST (SignalChainRealtime, ParametersChangeOnAnotherThreadWhileBlocksRun)
         while (! stop.load())
         {
             if (p->peakMeterSource.takeNewData())
+            {
                 for (int ch = 0; ch < p->peakMeterSource.getNumValues(); ++ch)
                     sum += p->peakMeterSource.getValue (ch) + p->rmsMeterSource.getValue (ch);
+
+                ++meterReads;
+            }
 
             std::this_thread::yield();
         }
@@ -104,8 +111,9 @@ TEST (SignalChainRealtime, ParametersChangeOnAnotherThreadWhileBlocksRun)
     auto buffer = chain::noise (2, 256, 3, 0.25f);
     int blocks = 0;
 
-    // At least a thousand blocks, and until the changing thread has gone round many times.
-    while (blocks < 1000 || changes.load() < 200)
+    // At least a thousand blocks, and until the changing thread has gone round many times and the
+    // meter has read a few times (threads start late under Wine).
+    while (blocks < 1000 || changes.load() < 200 || meterReads.load() < 10)
     {
         auto block = buffer;
         p->processBlock (block, midi);
