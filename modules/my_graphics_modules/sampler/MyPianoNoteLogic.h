@@ -519,6 +519,20 @@ struct MySixFilterPianoRules
         s.startVoice (&v, &sound, channel, note, velocity, sound.attackMs, 0.0, 1.0f);
     }
 
+    /** startVoice of the six-filter synthesisers: the note, the pitch factor from the tuning, and
+        the voice's start. */
+    static void startVoice (Synth& s, Voice* voice, Sound* sound, int channel, int note, float velocity,
+                            float attackMs, double startOffset, float pitchMultiplier)
+    {
+        if (! MyPianoNoteLogic<Synth, MySixFilterPianoRules>::assignNote (s, voice, sound, channel, note))
+            return;
+
+        voice->mayTriggerRelease = true;
+        voice->pitchFactor = (double) (s.tuneFactorB * s.tuneFactorA * pitchMultiplier * s.referencePitchHz) / 440.0;
+        voice->tracksKey = true;
+        voice->startNote (note, velocity, sound, attackMs, startOffset);
+    }
+
     static bool strikesAgain (int layerType) noexcept   { return layerType == 0 || layerType == 1; }
 
     /** A louder strike supersedes the sounding voice; a much softer one fades out at once. */

@@ -80,13 +80,7 @@ void MyPianoSynthesizer::renderNextBlock (juce::AudioBuffer<float>& buffer, cons
 void MyPianoSynthesizer::startVoice (MyPianoVoice* voice, MyPianoSound* sound, int channel, int note, float velocity,
                                      float attackMs, double startOffset, float pitchMultiplier)
 {
-    if (! Logic::assignNote (*this, voice, sound, channel, note))
-        return;
-
-    voice->mayTriggerRelease = true;
-    voice->pitchFactor = (double) (tuneFactorB * tuneFactorA * pitchMultiplier * referencePitchHz) / 440.0;
-    voice->tracksKey = true;
-    voice->startNote (note, velocity, sound, attackMs, startOffset);
+    MySixFilterPianoRules<MyPianoSynthesizer>::startVoice (*this, voice, sound, channel, note, velocity, attackMs, startOffset, pitchMultiplier);
 }
 
 void MyPianoSynthesizer::startVoice (MyPianoVoice* voice, MyPianoSound* sound, int channel, int note, float velocity)
