@@ -704,8 +704,12 @@ void Vendrake3AudioProcessor::runMidSide (float* const* channels, const BlockSet
 
     const auto scalarOf = [&runs] (MyIIRFilter2<float>& f)
     {
-        const auto stateOf = [&f, ok = runs (f)] (const std::vector<float>& state) { return ok ? state[ch] : 0.0f; };
-        return MyIIRFilterLanes::BiquadLanes<float> { f.b0, f.b1, f.b2, f.a1, f.a2, stateOf (f.x1), stateOf (f.x2), stateOf (f.y1), stateOf (f.y2) };
+        if constexpr (everyStep)
+            return MyIIRFilterLanes::BiquadLanes<float> { f.b0, f.b1, f.b2, f.a1, f.a2, f.x1[ch], f.x2[ch], f.y1[ch], f.y2[ch] };
+
+        const auto ok = runs (f);
+        return MyIIRFilterLanes::BiquadLanes<float> { f.b0, f.b1, f.b2, f.a1, f.a2, ok ? f.x1[ch] : 0.0f, ok ? f.x2[ch] : 0.0f,
+                                                      ok ? f.y1[ch] : 0.0f, ok ? f.y2[ch] : 0.0f };
     };
 
     const auto storeInto = [&runs] (MyIIRFilter2<float>& f, const MyIIRFilterLanes::BiquadLanes<float>& state)
