@@ -9,7 +9,8 @@
    name:               Kelmor graphics and DSP toolkit
    description:        Filters, saturator, envelope and meter sources; look-and-feels,
                        widgets, meters, curve display, preset bar, A/B bar and about screen;
-                       range and filter curve drawers, scope, goniometer and audio visualiser.
+                       range and filter curve drawers, scope, goniometer, audio visualiser
+                       and the multi-band filter pad.
    license:            GPLv3
    minimumCppStandard: 17
 
@@ -57,3 +58,6 @@
 #include "displays/MyScope.h"
 #include "displays/MyGoniometer.h"
 #include "displays/MyAudioVisualiser.h"
+#include "displays/MyEQPadPanel.h"
+#include "displays/MyEQPadThumb.h"
+#include "displays/MyEQPadComponent.h"

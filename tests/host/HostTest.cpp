@@ -361,7 +361,7 @@ namespace
     class EditorOnScreen
     {
     public:
-        EditorOnScreen (juce::AudioPluginInstance& instance, host::SyntheticInput& inputToUse)
+        EditorOnScreen (juce::AudioPluginInstance& instance, testsupport::SyntheticInput& inputToUse)
             : input (inputToUse),
               editor (instance.createEditorIfNeeded())
         {
@@ -409,7 +409,7 @@ namespace
         }
 
     private:
-        host::SyntheticInput& input;
+        testsupport::SyntheticInput& input;
         juce::AudioProcessorEditor* const editor;   // owned by the window
         juce::DocumentWindow window { "Vendrake 3", juce::Colours::black, juce::DocumentWindow::closeButton };
 
@@ -426,7 +426,7 @@ TEST_F (HostedEditor, PresetSavedInOneInstanceLoadsInAnother)
 {
     ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
 
-    host::SyntheticInput input;
+    testsupport::SyntheticInput input;
     ASSERT_TRUE (input.getProblem().isEmpty()) << input.getProblem();
 
     const auto presetFile = presetFolderIn (dataHome).getChildFile ("HostPreset.zpra");
@@ -447,7 +447,7 @@ TEST_F (HostedEditor, PresetSavedInOneInstanceLoadsInAnother)
             << "no name field after clicking save";
 
         input.type ("HostPreset");
-        input.press (host::SyntheticInput::Key::returnKey);
+        input.press (testsupport::SyntheticInput::Key::returnKey);
         ASSERT_TRUE (runMessageLoopUntil ([&] { return presetFile.existsAsFile(); })) << "nothing saved";
     }
 
@@ -477,8 +477,8 @@ TEST_F (HostedEditor, PresetSavedInOneInstanceLoadsInAnother)
     ASSERT_TRUE (runMessageLoopUntil ([&] { return input.countTopLevelWindowsOnScreen() > windowsBefore; }))
         << "the preset list did not open";
 
-    input.press (host::SyntheticInput::Key::down);
-    input.press (host::SyntheticInput::Key::returnKey);
+    input.press (testsupport::SyntheticInput::Key::down);
+    input.press (testsupport::SyntheticInput::Key::returnKey);
     ASSERT_TRUE (runMessageLoopUntil ([&] { return boost->getValue() != defaultBoost; }))
         << "the host saw no change from loading the preset";
 

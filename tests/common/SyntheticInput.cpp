@@ -9,7 +9,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-namespace host
+namespace testsupport
 {
     SyntheticInput::SyntheticInput()
     {
@@ -36,10 +36,21 @@ namespace host
     void SyntheticInput::click (juce::Point<int> screenPosition)
     {
         // The motion first, so the window under the pointer sees it enter before the press.
-        XTestFakeMotionEvent (display, -1, screenPosition.x, screenPosition.y, CurrentTime);
-        XSync (display, False);
+        moveTo (screenPosition);
         XTestFakeButtonEvent (display, Button1, True, CurrentTime);
         XTestFakeButtonEvent (display, Button1, False, CurrentTime);
+        XSync (display, False);
+    }
+
+    void SyntheticInput::moveTo (juce::Point<int> screenPosition)
+    {
+        XTestFakeMotionEvent (display, -1, screenPosition.x, screenPosition.y, CurrentTime);
+        XSync (display, False);
+    }
+
+    void SyntheticInput::setLeftButtonDown (bool down)
+    {
+        XTestFakeButtonEvent (display, Button1, down ? True : False, CurrentTime);
         XSync (display, False);
     }
 

@@ -4,7 +4,7 @@
 
 struct _XDisplay;
 
-namespace host
+namespace testsupport
 {
     /** Pointer and keyboard input sent to the X server through the XTest extension, as if a user
         moved the mouse and typed: windows of every toolkit copy in the process, the plug-in's
@@ -23,6 +23,12 @@ namespace host
         juce::String getProblem() const     { return problem; }
 
         void click (juce::Point<int> screenPosition);
+
+        /** Moves the pointer there; with the left button held this is a drag. */
+        void moveTo (juce::Point<int> screenPosition);
+
+        /** Presses or releases the left button where the pointer is. */
+        void setLeftButtonDown (bool down);
 
         /** Types text of ASCII letters, digits and spaces, with Shift held for capitals. */
         void type (const juce::String& text);
