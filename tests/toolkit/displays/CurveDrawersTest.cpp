@@ -104,27 +104,28 @@ TEST (ResponseFunctions, CoefficientSetMatchesItsTransferFunctionTimesOutputGain
     EXPECT_NEAR (design (18, 500.0, 0.707, 2.0).getMagnitudeAtFrequency (23000.0), 2.0, 1.0e-2);
 }
 
-TEST (ResponseFunctions, FilterMagnitudeIsItsResponseMagnitude)
+TEST (ResponseFunctions, FilterMagnitudeIsTheResponseTimesTheGain)
 {
-    // A +6 dB peak reads 2 at its centre: the gain is already in the coefficients, so it is not
-    // applied a second time. The output gain scales the response, as getComplexAtFrequency does.
-    MyIIRFilter peak;
-    peak.type = 10;
-    peak.frequency = 1000.0;
-    peak.Q = 1.0;
-    peak.gain = 2.0;
-    peak.sampleRate = 48000.0;
-    peak.calculateCoeff();
-
-    EXPECT_NEAR (peak.getMagnitudeAtFrequency (1000.0), 2.0f, 1.0e-5f);
-    EXPECT_NEAR (peak.getMagnitudeAtFrequency (20.0), 1.0f, 1.0e-3f);
-
-    peak.outputGain = 0.5;
+    // The gain scales the magnitude as a level, whatever the design; the output gain, which
+    // getComplexAtFrequency applies, does not enter.
+    MyIIRFilter filter;
+    filter.type = 0;
+    filter.frequency = 1000.0;
+    filter.Q = 0.707;
+    filter.gain = 2.0;
+    filter.sampleRate = 48000.0;
+    filter.outputGain = 0.5;
+    filter.calculateCoeff();
 
     for (double hz : { 20.0, 1000.0, 9000.0 })
-        EXPECT_FLOAT_EQ (peak.getMagnitudeAtFrequency (hz), (float) std::abs (peak.getComplexAtFrequency (hz))) << hz;
+        EXPECT_FLOAT_EQ (filter.getMagnitudeAtFrequency (hz),
+                         (float) (std::abs (filter.getComplexAtFrequency (hz)) / 0.5 * 2.0)) << hz;
 
-    EXPECT_NEAR (peak.getMagnitudeAtFrequency (1000.0), 1.0f, 1.0e-5f);
+    EXPECT_NEAR (filter.getMagnitudeAtFrequency (1.0), 2.0f, 1.0e-4f);
+
+    filter.type = 10;   // a +6 dB peak: 2 from its coefficients, times the gain
+    filter.calculateCoeff();
+    EXPECT_NEAR (filter.getMagnitudeAtFrequency (1000.0), 4.0f, 1.0e-4f);
 }
 
 //==============================================================================

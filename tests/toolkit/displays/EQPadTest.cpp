@@ -901,7 +901,7 @@ namespace
             return owner.pad.getLocalPoint (&c, c.getLocalBounds().getCentre());
         }
 
-        testsupport::SyntheticInput input;
+        host::SyntheticInput input;
         eqpad::Owner owner;
     };
 

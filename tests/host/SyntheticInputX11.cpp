@@ -9,13 +9,25 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-namespace testsupport
+namespace host
 {
-    SyntheticInput::SyntheticInput()
+    struct SyntheticInput::Native
     {
-        display = XOpenDisplay (nullptr);
+        Display* display = XOpenDisplay (nullptr);
 
-        if (display == nullptr)
+        ~Native()
+        {
+            if (display != nullptr)
+                XCloseDisplay (display);
+        }
+
+        void pressAndRelease (unsigned long keysym);
+    };
+
+    SyntheticInput::SyntheticInput()
+        : native (std::make_unique<Native>())
+    {
+        if (native->display == nullptr)
         {
             problem = "cannot open the X display (is DISPLAY set?)";
             return;
@@ -23,38 +35,34 @@ namespace testsupport
 
         int eventBase = 0, errorBase = 0, major = 0, minor = 0;
 
-        if (! XTestQueryExtension (display, &eventBase, &errorBase, &major, &minor))
+        if (! XTestQueryExtension (native->display, &eventBase, &errorBase, &major, &minor))
             problem = "the X server has no XTest extension";
     }
 
-    SyntheticInput::~SyntheticInput()
-    {
-        if (display != nullptr)
-            XCloseDisplay (display);
-    }
+    SyntheticInput::~SyntheticInput() = default;
 
     void SyntheticInput::click (juce::Point<int> screenPosition)
     {
         // The motion first, so the window under the pointer sees it enter before the press.
         moveTo (screenPosition);
-        XTestFakeButtonEvent (display, Button1, True, CurrentTime);
-        XTestFakeButtonEvent (display, Button1, False, CurrentTime);
-        XSync (display, False);
+        setLeftButtonDown (true);
+        setLeftButtonDown (false);
     }
 
     void SyntheticInput::moveTo (juce::Point<int> screenPosition)
     {
-        XTestFakeMotionEvent (display, -1, screenPosition.x, screenPosition.y, CurrentTime);
-        XSync (display, False);
+        XTestFakeMotionEvent (native->display, -1, screenPosition.x, screenPosition.y, CurrentTime);
+        XSync (native->display, False);
     }
 
     void SyntheticInput::setLeftButtonDown (bool down)
     {
-        XTestFakeButtonEvent (display, Button1, down ? True : False, CurrentTime);
-        XSync (display, False);
+        leftButtonDown = down;
+        XTestFakeButtonEvent (native->display, Button1, down ? True : False, CurrentTime);
+        XSync (native->display, False);
     }
 
-    void SyntheticInput::pressAndRelease (unsigned long keysym)
+    void SyntheticInput::Native::pressAndRelease (unsigned long keysym)
     {
         const auto keycode = XKeysymToKeycode (display, (KeySym) keysym);
 
@@ -86,17 +94,18 @@ namespace testsupport
         {
             jassert (c == ' ' || juce::CharacterFunctions::isLetterOrDigit (c));
             jassert (c < 128);
-            pressAndRelease ((unsigned long) c);   // the keysyms of ASCII letters, digits and space are their codes
+            native->pressAndRelease ((unsigned long) c);   // the keysyms of ASCII letters, digits and space are their codes
         }
     }
 
     void SyntheticInput::press (Key key)
     {
-        pressAndRelease (key == Key::returnKey ? XK_Return : XK_Down);
+        native->pressAndRelease (key == Key::returnKey ? XK_Return : XK_Down);
     }
 
     juce::Image SyntheticInput::grabScreen (juce::Rectangle<int> area)
     {
+        auto* display = native->display;
         juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
         const auto root = DefaultRootWindow (display);
 
@@ -145,6 +154,7 @@ namespace testsupport
 
     int SyntheticInput::countTopLevelWindowsOnScreen()
     {
+        auto* display = native->display;
         ::Window root = 0, parent = 0;
         ::Window* children = nullptr;
         unsigned int numChildren = 0;

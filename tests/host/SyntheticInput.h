@@ -2,15 +2,16 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-struct _XDisplay;
+#include <memory>
 
-namespace testsupport
+namespace host
 {
-    /** Pointer and keyboard input sent to the X server through the XTest extension, as if a user
-        moved the mouse and typed: windows of every toolkit copy in the process, the plug-in's
-        included, receive it like real input. Positions are in physical screen pixels.
+    /** Pointer and keyboard input sent as if a user moved the mouse and typed: windows of every
+        toolkit copy in the process, the plug-in's included, receive it like real input. On Linux
+        it goes to the X server through the XTest extension, on Windows through SendInput.
+        Positions are in physical screen pixels.
 
-        Each call waits until the server has taken the events; the receiving windows still have
+        Each call waits until the system has taken the events; the receiving windows still have
         to read them, so a caller runs the message loop afterwards. */
     class SyntheticInput
     {
@@ -24,7 +25,7 @@ namespace testsupport
 
         void click (juce::Point<int> screenPosition);
 
-        /** Moves the pointer there; with the left button held this is a drag. */
+        /** Moves the pointer there; while the left button is held this is a drag. */
         void moveTo (juce::Point<int> screenPosition);
 
         /** Presses or releases the left button where the pointer is. */
@@ -43,10 +44,10 @@ namespace testsupport
         int countTopLevelWindowsOnScreen();
 
     private:
-        void pressAndRelease (unsigned long keysym);
-
-        _XDisplay* display = nullptr;
+        struct Native;
+        std::unique_ptr<Native> native;
         juce::String problem;
+        bool leftButtonDown = false;
 
         JUCE_DECLARE_NON_COPYABLE (SyntheticInput)
     };
