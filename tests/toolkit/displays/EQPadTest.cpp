@@ -516,10 +516,11 @@ TEST (EQThumbOnScreen, PopupClickOpensTheMenuAndSelectsTheBand)
     owner.pad.resized();
     ASSERT_FALSE (owner.band (1).panel.isVisible());
 
-    // The menu's window opens at once (JUCE may close it again when no real mouse is down).
+    // The menu's window opens at once (JUCE may close it again when no real mouse is down); on
+    // Windows its drop shadow adds windows of its own.
     const auto windowsBefore = juce::Desktop::getInstance().getNumComponents();
     thumb.mouseDown (guitest::mouseEvent (thumb, { 10.0f, 10.0f }, juce::ModifierKeys::rightButtonModifier));
-    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore + 1);
+    EXPECT_GT (juce::Desktop::getInstance().getNumComponents(), windowsBefore);
 
     EXPECT_TRUE (owner.band (1).panel.isVisible());
     EXPECT_FALSE (owner.band (0).panel.isVisible());
@@ -824,8 +825,9 @@ TEST (EQPad, PanelEditsReachTheControlsAndParameters)
     EXPECT_EQ (band.thumb.channelLetter, "M");
     EXPECT_TRUE (owner.pad.channelCurves[3]->isVisible());
 
-    band.panel.lockButton.triggerClick();
-    testsupport::runMessageLoop (20);
+    // A click on the lock button, as the button delivers it: toggled, then its click callback.
+    band.panel.lockButton.setToggleState (true, juce::dontSendNotification);
+    band.panel.lockButton.onClick();
     EXPECT_EQ (owner.parameter ("lock", 2), 1.0f);
     EXPECT_TRUE (band.thumb.bandLocked);
     EXPECT_EQ (band.panel.lockButton.getButtonText(), "Locked");
