@@ -9,8 +9,9 @@
    name:               Kelmor graphics and DSP toolkit
    description:        Filters, saturator, envelope and meter sources; look-and-feels,
                        widgets, meters, curve display, preset bar, A/B bar and about screen;
-                       range and filter curve drawers, scope, goniometer and audio visualiser;
-                       the sampler instrument engine and its sample file formats.
+                       range and filter curve drawers, scope, goniometer, audio visualiser
+                       and the multi-band filter pad; the sampler instrument engine and its
+                       sample file formats.
    license:            GPLv3
    minimumCppStandard: 17
 
@@ -71,3 +72,6 @@
 #include "displays/MyScope.h"
 #include "displays/MyGoniometer.h"
 #include "displays/MyAudioVisualiser.h"
+#include "displays/MyEQPadPanel.h"
+#include "displays/MyEQPadThumb.h"
+#include "displays/MyEQPadComponent.h"
