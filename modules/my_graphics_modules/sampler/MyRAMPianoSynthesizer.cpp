@@ -80,79 +80,138 @@ namespace MyRAMPianoRender
         const auto two = k1 (2.0f), minusTwo = k1 (-2.0f), one = k1 (1.0f), zeroLanes = k1 (0.0f);
         auto living = N;
 
-        for (int s = 0; s < numSamples && living > 0; ++s)
+        // Up to clearUntil every lane reads inside its data and stays short of its stop, so there
+        // only the envelope can stop a voice. The margin of two steps covers the difference
+        // between stepping the position and multiplying the step.
+        auto clearUntil = numSamples;
+
+        for (int k = 0; k < N; ++k)
         {
-            float l[4] = {}, r[4] = {};
+            const auto room = juce::jmin (stopAt[k], (double) frames[k] - 2.0) - position[k];
+            clearUntil = increment[k] > 1.0e-6 ? juce::jmin (clearUntil, (int) juce::jmax (0.0, juce::jmin ((double) numSamples, room / increment[k]) - 2.0))
+                                               : 0;
+        }
 
-            for (int k = 0; k < N; ++k)
+        const auto threshold = k1 (0.001f);
+
+        // Stage by stage over short chunks: each filter's coefficients and state stay in registers
+        // through its own pass instead of all of them competing within one sample.
+        constexpr int chunk = 64;
+        L left[chunk], right[chunk], envelopeAt[chunk];
+
+        for (int from = 0; from < numSamples && living > 0; from += chunk)
+        {
+            const auto todo = juce::jmin (chunk, numSamples - from);
+            auto n = 0;
+
+            for (; n < todo && living > 0; ++n)
             {
-                if (! alive[k])
-                    continue;
+                const auto s = from + n;
+                float l[4] = {}, r[4] = {};
+                const auto clear = s < clearUntil;
 
-                const auto i = (int) position[k];
-                const auto a = (float) (position[k] - (double) i);
-                const auto b = 1.0f - a;
-                l[k] = frameAt (inL[k], i, frames[k]) * b + frameAt (inL[k], i + 1, frames[k]) * a;
-                r[k] = frameAt (inR[k], i, frames[k]) * b + frameAt (inR[k], i + 1, frames[k]) * a;
+                for (int k = 0; k < N; ++k)
+                {
+                    if (! alive[k])
+                        continue;
+
+                    const auto i = (int) position[k];
+                    const auto a = (float) (position[k] - (double) i);
+                    const auto b = 1.0f - a;
+
+                    if (clear)
+                    {
+                        l[k] = inL[k][i] * b + inL[k][i + 1] * a;
+                        r[k] = inR[k][i] * b + inR[k][i + 1] * a;
+                    }
+                    else
+                    {
+                        l[k] = frameAt (inL[k], i, frames[k]) * b + frameAt (inL[k], i + 1, frames[k]) * a;
+                        r[k] = frameAt (inR[k], i, frames[k]) * b + frameAt (inR[k], i + 1, frames[k]) * a;
+                    }
+                }
+
+                auto xl = lanesOf<L> (l);
+                auto xr = lanesOf<L> (r);
+
+                // A NaN becomes 0 (x <= x fails only for NaN), then the clamp to ±2.
+                xl = minOf (maxOf (select (lessOrEqual (xl, xl), xl, zeroLanes), minusTwo), two);
+                xr = minOf (maxOf (select (lessOrEqual (xr, xr), xr, zeroLanes), minusTwo), two);
+
+                const auto c = select (lessThan (env, envTarget), envAttack, envRelease);
+                env = (one - c) * env + c * envTarget;
+
+                fadeLanes = fadeLanes * fadeStep;
+                const auto g = one - fadeLanes;
+                left[n] = xl * g;
+                right[n] = xr * g;
+                envelopeAt[n] = env;
+
+                decayLanes = decayLanes * decayStep;
+
+                if (clear && ! anyOf (lessThan (env, threshold)))
+                {
+                    for (int k = 0; k < N; ++k)
+                        if (alive[k])
+                            position[k] += increment[k];
+
+                    continue;
+                }
+
+                float e[4];
+                storeLanes (env, e);
+
+                for (int k = 0; k < N; ++k)
+                {
+                    if (! alive[k])
+                        continue;
+
+                    envValue[k] = e[k];
+                    position[k] += increment[k];
+
+                    if (! (position[k] >= 0.0 && position[k] < stopAt[k]) || e[k] < 0.001f)
+                    {
+                        alive[k] = false;
+                        rendered[k] = s + 1;
+                        --living;
+                    }
+                }
             }
 
-            auto xl = lanesOf<L> (l);
-            auto xr = lanesOf<L> (r);
-
-            // A NaN becomes 0 (x <= x fails only for NaN), then the clamp to ±2.
-            xl = minOf (maxOf (select (lessOrEqual (xl, xl), xl, zeroLanes), minusTwo), two);
-            xr = minOf (maxOf (select (lessOrEqual (xr, xr), xr, zeroLanes), minusTwo), two);
-
-            const auto c = select (lessThan (env, envTarget), envAttack, envRelease);
-            env = (one - c) * env + c * envTarget;
-
-            fadeLanes = fadeLanes * fadeStep;
-            const auto g = one - fadeLanes;
-            xl = xl * g;
-            xr = xr * g;
-
-            decayLanes = decayLanes * decayStep;
-
-            xl = f1L.q.step (xl);
-            xr = f1R.q.step (xr);
+            // Samples of lanes that have stopped pass through too; nobody adds them.
+            for (int i = 0; i < n; ++i)
+            {
+                left[i] = f1L.q.step (left[i]);
+                right[i] = f1R.q.step (right[i]);
+            }
 
             if (anyPole)
             {
-                const auto yl = poleB0 * xl - poleA1 * poleYL;
-                const auto yr = poleB0 * xr - poleA1 * poleYR;
-                poleYL = select (poleMask, yl, poleYL);
-                poleYR = select (poleMask, yr, poleYR);
-                xl = select (poleMask, yl, xl);
-                xr = select (poleMask, yr, xr);
-            }
-
-            xl = f5L.q.step (xl);
-            xr = f5R.q.step (xr);
-            xl = f6L.q.step (xl);
-            xr = f6R.q.step (xr);
-
-            xl = xl * env * gainL;
-            xr = xr * env * gainR;
-            sink (s, xl, xr);
-
-            float e[4];
-            storeLanes (env, e);
-
-            for (int k = 0; k < N; ++k)
-            {
-                if (! alive[k])
-                    continue;
-
-                envValue[k] = e[k];
-                position[k] += increment[k];
-
-                if (! (position[k] >= 0.0 && position[k] < stopAt[k]) || e[k] < 0.001f)
+                for (int i = 0; i < n; ++i)
                 {
-                    alive[k] = false;
-                    rendered[k] = s + 1;
-                    --living;
+                    const auto yl = poleB0 * left[i] - poleA1 * poleYL;
+                    const auto yr = poleB0 * right[i] - poleA1 * poleYR;
+                    poleYL = select (poleMask, yl, poleYL);
+                    poleYR = select (poleMask, yr, poleYR);
+                    left[i] = select (poleMask, yl, left[i]);
+                    right[i] = select (poleMask, yr, right[i]);
                 }
             }
+
+            for (int i = 0; i < n; ++i)
+            {
+                left[i] = f5L.q.step (left[i]);
+                right[i] = f5R.q.step (right[i]);
+            }
+
+            for (int i = 0; i < n; ++i)
+            {
+                left[i] = f6L.q.step (left[i]);
+                right[i] = f6R.q.step (right[i]);
+            }
+
+            for (int i = 0; i < n; ++i)
+                sink (from + i, left[i] * envelopeAt[i] * gainL, right[i] * envelopeAt[i] * gainR);
         }
 
         storeLanes (env, level);
@@ -168,7 +227,7 @@ namespace MyRAMPianoRender
             v.position = position[k];
             v.envelope.levels[0] = level[k];
             v.envelope.output = level[k];
-            v.envValue = envValue[k];
+            v.envValue = alive[k] ? level[k] : envValue[k];
             v.fade = fade[k];
             v.decayLevel = decay[k];
 
