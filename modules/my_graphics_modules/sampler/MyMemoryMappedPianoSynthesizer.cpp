@@ -29,29 +29,112 @@ namespace MyMappedPianoRender
                 && s.mappedReader->numChannels <= (unsigned int) maxChannels)
             {
                 reader = s.mappedReader.get();
+                floatData = reader->usesFloatingPointData;
                 section = reader->getMappedSection().getIntersectionWith ({ 0, reader->lengthInSamples });
             }
         }
 
         /** Channels 0 and 1 (0 twice for a mono file) of frame i of the mapped reader, 0 outside
-            what is mapped. */
-        void mappedFrame (juce::int64 i, float& l, float& r) const noexcept
+            what is mapped. The last two frames read are kept: the next position mostly needs one
+            of them again. */
+        void mappedFrame (juce::int64 i, float& l, float& r) noexcept
         {
-            if (! section.contains (i))
+            if (const auto j = i - bufferStart; j >= 0 && j < bufferLength)
             {
-                l = r = 0.0f;
+                l = converted[0][j];
+                r = converted[1][j];
                 return;
             }
 
-            float frame[maxChannels];
-            reader->getSample (i, frame);
-            l = frame[0];
-            r = reader->numChannels > 1 ? frame[1] : frame[0];
+            for (auto& kept : recent)
+            {
+                if (kept.index == i)
+                {
+                    l = kept.l;
+                    r = kept.r;
+                    return;
+                }
+            }
+
+            if (! section.contains (i))
+            {
+                l = r = 0.0f;
+            }
+            else
+            {
+                float frame[maxChannels];
+                reader->getSample (i, frame);
+                l = frame[0];
+                r = reader->numChannels > 1 ? frame[1] : frame[0];
+            }
+
+            recent[older] = { i, l, r };
+            older ^= 1;
         }
+
+        /** Reads, in one call, the mapped frames that the next numSamples steps from position
+            need beyond the head, as the reader's left-justified integers (or float bits); frames
+            outside the mapping, or stretches longer than the buffer, are left to mappedFrame. */
+        void prepare (double position, double increment, int numSamples) noexcept
+        {
+            bufferLength = 0;
+
+            if (reader == nullptr || ! (increment >= 0.0 && position >= 0.0))
+                return;
+
+            const auto first = juce::jmax ((juce::int64) position, (juce::int64) headLimit);
+            const auto last = (juce::int64) (position + increment * (numSamples + 1)) + 2;
+
+            if (last < first || last - first >= maxBufferedFrames)
+                return;
+
+            const auto range = juce::Range<juce::int64> (first, last + 1).getIntersectionWith (section);
+
+            if (range.isEmpty())
+                return;
+
+            int* destination[2] = { buffered[0], buffered[1] };
+            const auto channels = juce::jmin (2, (int) reader->numChannels);
+
+            if (! reader->readSamples (destination, channels, 0, range.getStart(), (int) range.getLength()))
+                return;
+
+            bufferStart = range.getStart();
+            bufferLength = (int) range.getLength();
+
+            // As getSample gives them: left-justified integers scaled by 2^-31 (which rounds like
+            // getSample's double product: the scale is a power of two), or the floats themselves.
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const auto* from = buffered[channels == 1 ? 0 : ch];
+
+                if (floatData)
+                    std::memcpy (converted[ch], from, sizeof (float) * (size_t) bufferLength);
+                else
+                    for (int j = 0; j < bufferLength; ++j)
+                        converted[ch][j] = (float) from[j] * (1.0f / 2147483648.0f);
+            }
+        }
+
+        static constexpr int maxBufferedFrames = 160;
+        int buffered[2][maxBufferedFrames];
+        float converted[2][maxBufferedFrames];
+        juce::int64 bufferStart = 0;
+        int bufferLength = 0;
+        bool floatData = false;
+
+        struct KeptFrame
+        {
+            juce::int64 index;
+            float l, r;
+        };
+
+        KeptFrame recent[2] = { { -1, 0.0f, 0.0f }, { -1, 0.0f, 0.0f } };
+        int older = 0;
 
         /** The interpolated frame at position; false when the position lies beyond the head of a
             sound without a mapped reader (the voice stops there). */
-        bool read (double position, float& l, float& r) const noexcept
+        bool read (double position, float& l, float& r) noexcept
         {
             const auto i = (int) position;
             const auto a = (float) (position - (double) i);
@@ -80,7 +163,7 @@ namespace MyMappedPianoRender
         const float* inL = nullptr;
         const float* inR = nullptr;
         int headLimit = 0;
-        const juce::MemoryMappedAudioFormatReader* reader = nullptr;
+        juce::MemoryMappedAudioFormatReader* reader = nullptr;
         juce::Range<juce::int64> section;
     };
 
@@ -205,91 +288,125 @@ namespace MyMappedPianoRender
         const auto one = broadcast<L> (1.0f), minusOne = broadcast<L> (-1.0f), zero = broadcast<L> (0.0f);
         auto living = N;
 
-        for (int s = 0; s < numSamples && living > 0; ++s)
+        // Stage by stage over short chunks, so that each filter's coefficients and state stay in
+        // registers through its own pass.
+        constexpr int chunk = 64;
+        L left[chunk], right[chunk], envelopeAt[chunk];
+
+        for (int from = 0; from < numSamples && living > 0; from += chunk)
         {
-            float l[4] = {}, r[4] = {};
+            const auto todo = juce::jmin (chunk, numSamples - from);
+            auto n = 0;
 
             for (int k = 0; k < N; ++k)
+                if (alive[k])
+                    sources[k].prepare (position[k], increment[k], todo);
+
+            for (; n < todo && living > 0; ++n)
             {
-                if (alive[k] && ! sources[k].read (position[k], l[k], r[k]))
+                const auto s = from + n;
+                float l[4] = {}, r[4] = {};
+
+                for (int k = 0; k < N; ++k)
                 {
-                    // Past the head of a sound without a mapped reader: nothing more to play.
-                    alive[k] = false;
-                    rendered[k] = s;
-                    --living;
+                    if (alive[k] && ! sources[k].read (position[k], l[k], r[k]))
+                    {
+                        // Past the head of a sound without a mapped reader: nothing more to play.
+                        alive[k] = false;
+                        rendered[k] = s;
+                        --living;
+                    }
+                }
+
+                if (living == 0)
+                    break;
+
+                auto xl = lanesOfScalars<L> (l);
+                auto xr = lanesOfScalars<L> (r);
+                xl = minOf (maxOf (select (lessOrEqual (xl, xl), xl, zero), minusOne), one);
+                xr = minOf (maxOf (select (lessOrEqual (xr, xr), xr, zero), minusOne), one);
+
+                const auto c = select (lessThan (env, envTarget), envAttack, envRelease);
+                env = (one - c) * env + c * envTarget;
+                envelopeAt[n] = env;
+
+                fadeLanes = fadeLanes * fadeStep;
+                const auto g = one - fadeLanes;
+                left[n] = xl * g;
+                right[n] = xr * g;
+
+                float e[4];
+                storeLanes (env, e);
+
+                for (int k = 0; k < N; ++k)
+                {
+                    if (! alive[k])
+                        continue;
+
+                    envValue[k] = e[k];
+                    position[k] += increment[k];
+
+                    if (! (position[k] >= 0.0 && position[k] < stopAt[k]) || e[k] < 0.001f)
+                    {
+                        alive[k] = false;
+                        rendered[k] = s + 1;
+                        --living;
+                    }
                 }
             }
-
-            if (living == 0)
-                break;
-
-            auto xl = lanesOf<L> (l);
-            auto xr = lanesOf<L> (r);
-            xl = minOf (maxOf (select (lessOrEqual (xl, xl), xl, zero), minusOne), one);
-            xr = minOf (maxOf (select (lessOrEqual (xr, xr), xr, zero), minusOne), one);
-
-            const auto c = select (lessThan (env, envTarget), envAttack, envRelease);
-            env = (one - c) * env + c * envTarget;
-
-            fadeLanes = fadeLanes * fadeStep;
-            const auto g = one - fadeLanes;
-            xl = xl * g;
-            xr = xr * g;
 
             if (anyHammer)
             {
-                hammerLanes = select (hammerMask, hammerLanes * hammerStep, hammerLanes);
-                const auto rise = one - hammerLanes;
-                xl = select (hammerMask, xl + f10L.p.step (rise * xl * hammerAmount), xl);
-                xr = select (hammerMask, xr + f10R.p.step (rise * xr * hammerAmount), xr);
+                for (int i = 0; i < n; ++i)
+                {
+                    hammerLanes = select (hammerMask, hammerLanes * hammerStep, hammerLanes);
+                    const auto rise = one - hammerLanes;
+                    left[i] = select (hammerMask, left[i] + f10L.p.step (rise * left[i] * hammerAmount), left[i]);
+                    right[i] = select (hammerMask, right[i] + f10R.p.step (rise * right[i] * hammerAmount), right[i]);
+                }
             }
 
-            decayLanes = decayLanes * decayStep;
+            for (int i = 0; i < n; ++i)
+                decayLanes = decayLanes * decayStep;
 
-            xl = f3L.p.step (xl);
-            xr = f3R.p.step (xr);
-            xl = f4L.p.step (xl);
-            xr = f4R.p.step (xr);
+            for (int i = 0; i < n; ++i)
+            {
+                left[i] = f4L.p.step (f3L.p.step (left[i]));
+                right[i] = f4R.p.step (f3R.p.step (right[i]));
+            }
 
             if (anyPole)
             {
-                xl = gated (poleMask, xl, f7L.p);
-                xr = gated (poleMask, xr, f7R.p);
+                for (int i = 0; i < n; ++i)
+                {
+                    left[i] = gated (poleMask, left[i], f7L.p);
+                    right[i] = gated (poleMask, right[i], f7R.p);
+                }
             }
 
-            xl = f8L.q.step (xl);
-            xr = f8R.q.step (xr);
-            xl = f9L.q.step (xl);
-            xr = f9R.q.step (xr);
+            for (int i = 0; i < n; ++i)
+            {
+                left[i] = f8L.q.step (left[i]);
+                right[i] = f8R.q.step (right[i]);
+            }
+
+            for (int i = 0; i < n; ++i)
+            {
+                left[i] = f9L.q.step (left[i]);
+                right[i] = f9R.q.step (right[i]);
+            }
 
             if (anyEq)
             {
-                xl = gatedBiquad (eqMask, xl, f5L.q);
-                xr = gatedBiquad (eqMask, xr, f5R.q);
-            }
-
-            xl = xl * env * gainL;
-            xr = xr * env * gainR;
-            sink (s, xl, xr);
-
-            float e[4];
-            storeLanes (env, e);
-
-            for (int k = 0; k < N; ++k)
-            {
-                if (! alive[k])
-                    continue;
-
-                envValue[k] = e[k];
-                position[k] += increment[k];
-
-                if (! (position[k] >= 0.0 && position[k] < stopAt[k]) || e[k] < 0.001f)
+                for (int i = 0; i < n; ++i)
                 {
-                    alive[k] = false;
-                    rendered[k] = s + 1;
-                    --living;
+                    left[i] = gatedBiquad (eqMask, left[i], f5L.q);
+                    right[i] = gatedBiquad (eqMask, right[i], f5R.q);
                 }
             }
+
+            for (int i = 0; i < n; ++i)
+                sink (from + i, left[i] * envelopeAt[i] * gainL, right[i] * envelopeAt[i] * gainR);
         }
 
         storeLanes (env, level);

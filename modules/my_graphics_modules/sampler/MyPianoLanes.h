@@ -17,6 +17,21 @@ namespace MyPianoLanes
             return L::load (values);
     }
 
+    /** Per-lane values just written one by one: built from the scalars, since a wide load right
+        after narrow stores to the same place stalls. */
+    template <typename L>
+    L lanesOfScalars (const float* values) noexcept
+    {
+        if constexpr (std::is_same<L, float>::value)
+            return values[0];
+       #if MY_FLOAT_LANES_SSE2
+        else if constexpr (std::is_same<L, MyFloatLanes::Float4Sse2>::value)
+            return { _mm_setr_ps (values[0], values[1], values[2], values[3]) };
+       #endif
+        else
+            return L::load (values);
+    }
+
     template <typename L>
     void storeLanes (L v, float* values) noexcept
     {

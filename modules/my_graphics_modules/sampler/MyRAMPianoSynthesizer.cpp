@@ -131,8 +131,8 @@ namespace MyRAMPianoRender
                     }
                 }
 
-                auto xl = lanesOf<L> (l);
-                auto xr = lanesOf<L> (r);
+                auto xl = lanesOfScalars<L> (l);
+                auto xr = lanesOfScalars<L> (r);
 
                 // A NaN becomes 0 (x <= x fails only for NaN), then the clamp to ±2.
                 xl = minOf (maxOf (select (lessOrEqual (xl, xl), xl, zeroLanes), minusTwo), two);
