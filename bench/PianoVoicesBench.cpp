@@ -389,16 +389,26 @@ namespace
     }
 
     //==============================================================================
-    long residentKilobytes()
+    /** A field of /proc/self/status in kB (VmRSS: all resident memory; RssAnon: the process's own
+        memory; RssFile: resident pages of mapped files). */
+    long statusKilobytes (const std::string& field)
     {
         std::ifstream status ("/proc/self/status");
         std::string line;
 
         while (std::getline (status, line))
-            if (line.rfind ("VmRSS:", 0) == 0)
-                return std::stol (line.substr (6));
+            if (line.rfind (field + ":", 0) == 0)
+                return std::stol (line.substr (field.size() + 1));
 
         return -1;
+    }
+
+    long residentKilobytes()   { return statusKilobytes ("VmRSS"); }
+
+    void printResident (const char* when)
+    {
+        std::printf ("  %-42s VmRSS %7ld kB, RssAnon %7ld kB, RssFile %7ld kB\n", when, statusKilobytes ("VmRSS"),
+                     statusKilobytes ("RssAnon"), statusKilobytes ("RssFile"));
     }
 
     int reportMemory()
@@ -425,6 +435,7 @@ namespace
                 synth.addSound (mappedSound (folder.files[n], 1.0, 40 + n));
 
             const auto loaded = residentKilobytes();
+            printResident ("after loading the sounds:");
 
             for (int n = 0; n < 16; ++n)
                 synth.noteOn (1, 40 + n, 0.8f);
@@ -451,9 +462,10 @@ namespace
 
             std::printf ("16 sample files, %.1f MB in total (16-bit stereo 48 kHz, 60 s each); heads of 1 s in memory\n",
                          (double) totalBytes / 1.0e6);
-            std::printf ("resident: %ld kB before, %ld kB after writing the files, %ld kB after loading the sounds (+%ld kB), "
+            std::printf ("VmRSS: %ld kB at start, %ld kB after writing the files, %ld kB after loading the sounds (+%ld kB), "
                          "%ld kB after playing every note once to its end (%d blocks; +%ld kB over loading)\n",
                          before, afterWriting, loaded, loaded - afterWriting, played, blocks, played - loaded);
+            printResident ("after playing every note:");
         }
 
         return 0;
