@@ -145,8 +145,7 @@ TEST (RAMPiano, ClampsSilencesNaNAndStopsAtTheSamplesEnd)
     for (int s = 0; s < 19; ++s)
     {
         ASSERT_EQ (out.getSample (0, s), 2.0f) << s;
-        ASSERT_TRUE (std::isfinite (out.getSample (1, s))) << s;
-        ASSERT_GE (out.getSample (1, s), -2.0f) << s;
+        ASSERT_EQ (out.getSample (1, s), 0.0f) << s;   // every right frame meets a NaN (NaN × 0 is NaN)
     }
 
     EXPECT_EQ (out.getSample (0, 19), 0.0f);
@@ -365,6 +364,7 @@ TEST (MappedPiano, ClampAndStartFadeDepth)
     synth.fadeDepth = 1.0f;
     auto sound = mappedSound (file, 5000, true);
     sound->data->applyGain (1.5f);   // beyond ±1 in the head
+    sound->data->setSample (0, 50, std::numeric_limits<float>::quiet_NaN());
     synth.addSound (sound);
 
     // Velocity 0 with fadeDepth 1: the note starts at silence and recovers with 220 ms.
@@ -388,7 +388,9 @@ TEST (MappedPiano, ClampAndStartFadeDepth)
     for (int s = 0; s < 200; ++s)
     {
         fade *= c;
-        ASSERT_FLOAT_EQ (out.getSample (0, s), 1.0f - fade) << s;
+
+        // Frames 49 and 50 interpolate with the NaN of frame 50 (NaN × 0 is NaN): silence.
+        ASSERT_FLOAT_EQ (out.getSample (0, s), s == 49 || s == 50 ? 0.0f : 1.0f - fade) << s;
         ASSERT_FLOAT_EQ (out.getSample (1, s), -(1.0f - fade)) << s;
     }
 }
