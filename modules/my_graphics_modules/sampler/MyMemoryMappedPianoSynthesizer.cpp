@@ -3,14 +3,6 @@ namespace MyMappedPianoRender
     using namespace MyPianoLanes;
     using MyFloatLanes::Float4;
 
-    enum FilterTypes
-    {
-        lowPassType = 0,
-        highPassType = 2,
-        peakingType = 10,
-        onePoleLowPassType = 13
-    };
-
     /** Where a voice's frames come from: the head in memory below headLimit, the mapped reader
         inside its mapped section beyond it. */
     struct FrameSource
@@ -458,9 +450,9 @@ namespace MyMappedPianoRender
 //==============================================================================
 MyMemoryMappedPianoVoice::MyMemoryMappedPianoVoice()
 {
-    using namespace MyMappedPianoRender;
-    const int types[] = { lowPassType, lowPassType, onePoleLowPassType, onePoleLowPassType, lowPassType,
-                          lowPassType, onePoleLowPassType, highPassType, peakingType, onePoleLowPassType };
+    using namespace MyFilterType;
+    const int types[] = { lowPass, lowPass, onePoleLowPass, onePoleLowPass, lowPass,
+                          lowPass, onePoleLowPass, highPass, peaking, onePoleLowPass };
 
     for (int i = 0; i < 10; ++i)
         filters[i].changeCoefficients ([type = types[i]] (MyIIRCoefficients& running, MyIIRCoefficients& oversampled)
