@@ -1,7 +1,7 @@
 /*
     The RAM and memory-mapped piano variants' voice renders against a plain port of the same
     render: one voice after the other, one sample at a time, scalar, step by step as the render is
-    specified (below, plainRender). 48 kHz, 512-sample blocks, 16, 64 and 128 sounding voices on
+    defined (below, plainRender). 48 kHz, 512-sample blocks, 16, 64 and 128 sounding voices on
     the same sounds and notes; the program first checks that both compute the same output. The
     counter "per_voice_sample" is the time per voice and output sample.
 
