@@ -63,6 +63,8 @@
 #include "sampler/MySampleFormats.h"
 #include "sampler/MyPianoVoices.h"
 #include "sampler/MyPianoSynthesizer.h"
+#include "sampler/MyRAMPianoSynthesizer.h"
+#include "sampler/MyMemoryMappedPianoSynthesizer.h"
 
 // Extra display components.
 #include "displays/MyDisplayColours.h"
