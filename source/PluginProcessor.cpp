@@ -194,7 +194,9 @@ namespace
     {
         using L = MyFloatLanes::Float4;
 
-        FollowerPair (const Envelope& peak, const Envelope& rms, int firstChannel, int numChannels) noexcept
+        // Inlined, so that the pair's address never escapes and its lanes stay in registers
+        // through a pass (a store of the signal could otherwise alias them).
+        forcedinline FollowerPair (const Envelope& peak, const Envelope& rms, int firstChannel, int numChannels) noexcept
             : first (firstChannel), count (numChannels)
         {
             const auto pair = [] (float forPeak, float forMeanSquare)
@@ -225,7 +227,7 @@ namespace
             release = L::load (r);
         }
 
-        void storeInto (Envelope& peak, Envelope& rms) const noexcept
+        forcedinline void storeInto (Envelope& peak, Envelope& rms) const noexcept
         {
             for (int k = 0; k < count; ++k)
             {
@@ -514,7 +516,7 @@ void Vendrake3AudioProcessor::runChain (juce::AudioBuffer<float>& buffer, const 
 }
 
 template <Mode mode, bool analog, int numLanes, Vendrake3AudioProcessor::LaneShape shape>
-void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const BlockSettings& b) noexcept
+void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const BlockSettings b) noexcept
 {
     using namespace MyFloatLanes;
     using ProcessorLanes::L;
@@ -691,7 +693,7 @@ void Vendrake3AudioProcessor::runMidSideFor (float* const* channels, const Block
 }
 
 template <Mode mode, bool analog, int processed, bool everyStep>
-void Vendrake3AudioProcessor::runMidSide (float* const* channels, const BlockSettings& b) noexcept
+void Vendrake3AudioProcessor::runMidSide (float* const* channels, const BlockSettings b) noexcept
 {
     using namespace MyFloatLanes;
 
@@ -712,7 +714,9 @@ void Vendrake3AudioProcessor::runMidSide (float* const* channels, const BlockSet
                                                       ok ? f.y1[ch] : 0.0f, ok ? f.y2[ch] : 0.0f };
     };
 
-    const auto storeInto = [&runs] (MyIIRFilter2<float>& f, const MyIIRFilterLanes::BiquadLanes<float>& state)
+    // The state comes by value: a reference would let the pass's filter states escape, and the
+    // compiler would keep them in memory through the loop.
+    const auto storeInto = [&runs] (MyIIRFilter2<float>& f, MyIIRFilterLanes::BiquadLanes<float> state)
     {
         if (! runs (f))
             return;
@@ -834,8 +838,7 @@ void Vendrake3AudioProcessor::runMidSide (float* const* channels, const BlockSet
 
             if (metered)
             {
-                const float pair[2] = { left, right };
-                const auto y = Float4::template gather<2> (std::array<const float*, 2> { pair, pair + 1 }.data(), 0);
+                const auto y = Float4::pair (left, right);
                 meters.step (lowHalves (absOf (y), y * y));
             }
         }

@@ -178,8 +178,10 @@ private:
     /** How a channel pair's steps pick their lanes: each by its own mask, or every lane. */
     enum class LaneShape { masked, everyLane };
 
+    // The passes take the settings by value: a copy of their own, which no store into the
+    // channels can alias, stays in registers instead of being read again for every sample.
     template <Mode mode, bool analog, int numLanes, LaneShape shape>
-    void runPair (float* const* channels, int firstChannel, const BlockSettings&) noexcept;
+    void runPair (float* const* channels, int firstChannel, BlockSettings) noexcept;
 
     /** Mid/side on the first two channels: the mid/side encode and decode, with the processed
         signal as plain floats through the chain and the other passing. */
@@ -187,7 +189,7 @@ private:
     void runMidSideFor (float* const* channels, const BlockSettings&) noexcept;
 
     template <Mode mode, bool analog, int processed, bool everyStep>
-    void runMidSide (float* const* channels, const BlockSettings&) noexcept;
+    void runMidSide (float* const* channels, BlockSettings) noexcept;
 
     /** The peak and RMS followers over the first numChannels channels, then the meter values. */
     template <typename SampleType>

@@ -72,6 +72,9 @@ namespace MyFloatLanes
         /** Lanes 0 and 1 from p, the rest 0. */
         static Float4Portable loadLowPair (const float* p) noexcept  { return { { p[0], p[1], 0.0f, 0.0f } }; }
 
+        /** (a, b, 0, 0). */
+        static Float4Portable pair (float a, float b) noexcept       { return { { a, b, 0.0f, 0.0f } }; }
+
         /** Lane k = channels[k][index] for the first N lanes, the rest 0. */
         template <int N>
         static Float4Portable gather (const float* const* channels, size_t index) noexcept
@@ -186,6 +189,9 @@ namespace MyFloatLanes
                 tmp[i] = p[i];
             return { _mm_load_ps (tmp) };
         }
+
+        /** (a, b, 0, 0), built in registers (no round trip through memory). */
+        static Float4Sse2 pair (float a, float b) noexcept     { return { _mm_unpacklo_ps (_mm_set_ss (a), _mm_set_ss (b)) }; }
 
         /** Lanes 0 and 1 from p, the rest 0 (one eight-byte load). */
         static Float4Sse2 loadLowPair (const float* p) noexcept
