@@ -188,8 +188,9 @@ namespace
         followers in lanes 2 and 3 of one register. Every lane steps as c·u + (1 − c)·s: with
         the attack coefficient while its input u (|x| or x²) lies above its state s, otherwise
         with its release coefficient. A peak lane's release accelerates from its start towards
-        its final value, and min (release, final) is the one in use; the mean-square lanes hold
-        an infinite release, so they always use their final one. */
+        its final value and stops there; a mean-square lane starts at its final one and keeps it.
+        No lane's release ever lies above its final value, so the one in the lane is the one in
+        use. */
     struct FollowerPair
     {
         using L = MyFloatLanes::Float4;
@@ -205,16 +206,19 @@ namespace
                 return L::load (lanes);
             };
 
-            const auto infinity = std::numeric_limits<float>::infinity();
+            using MyFloatLanes::minOf;
 
             attack = pair (peak.attackCoeff, rms.attackCoeff);
             attackComplement = pair (1.0f - peak.attackCoeff, 1.0f - rms.attackCoeff);
             finalRelease = pair (peak.releaseCoeff, rms.releaseCoeff);
-            releaseStart = pair (peak.releaseStart, infinity);
             acceleration = pair (peak.releaseAcceleration, 1.0f);
             one = L::broadcast (1.0f);
 
-            float s[4] = {}, r[4] = { 0.0f, 0.0f, infinity, infinity };
+            // Limited to the final value (a NaN becomes the final value, as min (release, final)
+            // would use it).
+            releaseStart = minOf (pair (peak.releaseStart, rms.releaseCoeff), finalRelease);
+
+            float s[4] = {}, r[4] = { 0.0f, 0.0f, rms.releaseCoeff, rms.releaseCoeff };
 
             for (int k = 0; k < count; ++k)
             {
@@ -224,7 +228,7 @@ namespace
             }
 
             state = L::load (s);
-            release = L::load (r);
+            release = minOf (L::load (r), finalRelease);
         }
 
         forcedinline void storeInto (Envelope& peak, Envelope& rms) const noexcept
@@ -244,10 +248,9 @@ namespace
             using namespace MyFloatLanes;
 
             const auto rising = lessThan (state, u);
-            const auto falling = minOf (release, finalRelease);
 
-            state = select (rising, attack * u + attackComplement * state, falling * u + (one - falling) * state);
-            release = select (rising, releaseStart, select (lessThan (release, finalRelease), release * acceleration, release));
+            state = select (rising, attack * u + attackComplement * state, release * u + (one - release) * state);
+            release = select (rising, releaseStart, minOf (release * acceleration, finalRelease));
         }
 
         int first, count;
