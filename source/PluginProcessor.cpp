@@ -434,10 +434,11 @@ void Vendrake3AudioProcessor::applyPendingTuning() noexcept
         filters[i]->applyPendingCoefficients();
     }
 
-    const auto gainOfBoost = boostGain.load (std::memory_order_relaxed);
-    const auto gainOfCut = cutGain.load (std::memory_order_relaxed);
-
-    std::atomic_thread_fence (std::memory_order_acquire);
+    // Acquire loads here (like the filters' dirty flag and lock above): a value taken from a newer
+    // tuning then brings that tuning's odd sequence along, so the second sequence load below
+    // cannot miss it.
+    const auto gainOfBoost = boostGain.load (std::memory_order_acquire);
+    const auto gainOfCut = cutGain.load (std::memory_order_acquire);
 
     // A tuning was written meanwhile, so the sets just taken may mix two: back to the previous
     // ones, and the next block takes the new tuning whole.
@@ -997,10 +998,7 @@ void Vendrake3AudioProcessor::retune()
         // Odd from here until every filter holds this tuning; a tuning left unfinished stays odd,
         // so no block takes part of it.
         if ((tuningSequence.load (std::memory_order_relaxed) & 1) == 0)
-        {
-            tuningSequence.fetch_add (1, std::memory_order_relaxed);
-            std::atomic_thread_fence (std::memory_order_release);
-        }
+            tuningSequence.fetch_add (1, std::memory_order_acq_rel);
 
         if (applyTuning (tuning))
             tuningSequence.fetch_add (1, std::memory_order_release);
@@ -1042,11 +1040,11 @@ bool Vendrake3AudioProcessor::applyTuning (const BoostTuning& t)
     done = retuneTo (comboHighPass, t.comboHighPass.requestedHz) && done;
     done = retuneTo (analogLowPass, t.analogLowPass.requestedHz) && done;
 
-    boostGain = t.boostGain;
+    boostGain.store (t.boostGain, std::memory_order_release);
     boostCorner = t.boostCorner;
     done = retuneTo (boostLowPass, t.boostLowPass.requestedHz) && done;
 
-    cutGain = t.cutGain;
+    cutGain.store (t.cutGain, std::memory_order_release);
     cutCorner = t.cutCorner;
     done = retuneTo (cutLowPass, t.cutLowPass.requestedHz) && done;
 
