@@ -549,6 +549,39 @@ TEST_F (SignalChain, MetersFollowThePeakAndMeanSquareOfEachChannel)
     }
 }
 
+TEST_F (SignalChain, MidSideMetersFollowTheOutputInBlocksOfEverySize)
+{
+    // Blocks shorter than the meters' lag behind the pass, and ones that cross a stretch of frames.
+    for (const auto channelMode : { 1, 2 })
+        for (const auto blockSize : { 1, 3, 4, 5, 300 })
+        {
+            Settings s;
+            s.channelMode = channelMode;
+            auto p = chain::makeProcessor (2, 2, s);
+
+            std::vector<reference::Follower> followers (2);
+            for (auto& f : followers)
+                f.release = p->peakEnvelope.releaseStart;
+
+            for (int block = 0; block * blockSize < 1200; ++block)
+            {
+                auto buffer = chain::noise (2, blockSize, (unsigned) block, (block * blockSize / 200) % 3 == 0 ? 0.9f : 0.0f);
+                p->processBlock (buffer, midi);
+
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    for (int i = 0; i < blockSize; ++i)
+                        followers[(size_t) ch].step (p->peakEnvelope, p->rmsEnvelope, buffer.getSample (ch, i));
+
+                    ASSERT_EQ (p->peakMeterSource.getValue (ch), followers[(size_t) ch].level)
+                        << "channel mode " << channelMode << ", block size " << blockSize << ", block " << block;
+                    ASSERT_EQ (p->rmsMeterSource.getValue (ch), std::sqrt (followers[(size_t) ch].meanSquare))
+                        << "channel mode " << channelMode << ", block size " << blockSize << ", block " << block;
+                }
+            }
+        }
+}
+
 TEST_F (SignalChain, MeterBallistics)
 {
     auto p = chain::makeProcessor (1, 1);
