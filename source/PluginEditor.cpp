@@ -780,8 +780,18 @@ void Vendrake3AudioProcessorEditor::modeChanged()
 
 void Vendrake3AudioProcessorEditor::resetAllParameters()
 {
+    // The parameter tree records changes into the undo history only when it copies the values
+    // into its state (on its timer, or in copyState). Copying before and after the reset puts
+    // earlier edits into their own steps and the whole reset into one new step.
+    auto& state = processorRef.valueTreeState;
+    state.copyState();
+    processorRef.undoManager.beginNewTransaction();
+
     for (auto* parameter : processorRef.getParameters())
         parameter->setValueNotifyingHost (parameter->getDefaultValue());
+
+    state.copyState();
+    processorRef.undoManager.beginNewTransaction();
 }
 
 void Vendrake3AudioProcessorEditor::showNotes()

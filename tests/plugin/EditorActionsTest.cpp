@@ -3,6 +3,8 @@
 #include "PluginEditor.h"
 #include "PresetFiles.h"
 
+#include "GuiTestHelpers.h"
+
 namespace
 {
     struct EditorActions : ::testing::Test
@@ -32,6 +34,16 @@ namespace
         void set (const char* id, float plainValue) const { testsupport::setPlainValue (processor->valueTreeState, id, plainValue); }
 
         juce::File presetFolder() const                   { return presetFolderIn (home); }
+
+        /** A drag on the Boost knob that ends at the value, as one gesture. */
+        void dragBoostTo (double newValue) const
+        {
+            auto& knob = editor->boostKnob.slider;
+            const auto centre = knob.getLocalBounds().getCentre().toFloat();
+            knob.mouseDown (guitest::mouseEvent (knob, centre, juce::ModifierKeys::leftButtonModifier));
+            knob.setValue (newValue, juce::sendNotificationSync);
+            knob.mouseUp (guitest::mouseEvent (knob, centre));
+        }
 
         void writePreset (const juce::String& name, const juce::String& children) const
         {
@@ -154,6 +166,63 @@ TEST_F (EditorActions, ResetUsesTheDefaultPresetWhenThereIsOne)
     EXPECT_NEAR (value (ParamIDs::Boost_ID), 9.0f, 1.0e-4f);
     EXPECT_FLOAT_EQ (value (ParamIDs::Mode_ID), 1.0f);
     expectModeDisplay (1);
+}
+
+// The parameter tree records edits into the undo history only when its timer (or copyState)
+// copies them into its state; the reset is one step whether or not that happened between the
+// edits, the reset and the undo.
+TEST_F (EditorActions, ResetIsOneUndoStep)
+{
+    for (const auto recordedBetween : { false, true })
+    {
+        SCOPED_TRACE (recordedBetween ? "edits recorded one by one" : "edits not yet recorded");
+        closeEditor();
+        processor = std::make_unique<Vendrake3AudioProcessor>();
+        openEditor();
+
+        const auto pause = [&]
+        {
+            testsupport::runMessageLoop (5);   // the mode box notifies asynchronously
+
+            if (recordedBetween)
+                processor->valueTreeState.copyState();
+        };
+
+        editor->comboButton.button.onClick();
+        pause();
+        editor->analogButton.button.setToggleState (true, juce::sendNotificationSync);
+        pause();
+        dragBoostTo (10.3);
+        pause();
+
+        editor->resetButton.button.onClick();
+        pause();
+        EXPECT_FLOAT_EQ (value (ParamIDs::Mode_ID), 0.0f);
+        EXPECT_FLOAT_EQ (value (ParamIDs::Analog_ID), 0.0f);
+        EXPECT_NEAR (value (ParamIDs::Boost_ID), 4.5f, 1.0e-4f);
+
+        editor->undoButton.button.onClick();
+        EXPECT_FLOAT_EQ (value (ParamIDs::Mode_ID), 2.0f);
+        EXPECT_FLOAT_EQ (value (ParamIDs::Analog_ID), 1.0f);
+        EXPECT_NEAR (value (ParamIDs::Boost_ID), 10.3f, 1.0e-4f);
+        testsupport::runMessageLoop (20);
+        expectModeDisplay (2);
+
+        editor->redoButton.button.onClick();
+        EXPECT_FLOAT_EQ (value (ParamIDs::Mode_ID), 0.0f);
+        EXPECT_FLOAT_EQ (value (ParamIDs::Analog_ID), 0.0f);
+        EXPECT_NEAR (value (ParamIDs::Boost_ID), 4.5f, 1.0e-4f);
+
+        if (recordedBetween)
+        {
+            // The edits before the reset stay steps of their own.
+            editor->undoButton.button.onClick();
+            editor->undoButton.button.onClick();
+            EXPECT_NEAR (value (ParamIDs::Boost_ID), 4.5f, 1.0e-4f);
+            EXPECT_FLOAT_EQ (value (ParamIDs::Analog_ID), 1.0f);
+            EXPECT_FLOAT_EQ (value (ParamIDs::Mode_ID), 2.0f);
+        }
+    }
 }
 
 TEST_F (EditorActions, UndoAndRedoABoostChange)
