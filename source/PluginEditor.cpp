@@ -622,18 +622,24 @@ void Vendrake3AudioProcessorEditor::setUpSize()
     minimumWidth = 500.0f;
     minimumHeight = 500.0f / aspectRatio;
 
-    const auto storedWidth = (float) processorRef.editorWidth.load();
-    const auto storedHeight = (float) processorRef.editorHeight.load();
+    const auto storedWidth = processorRef.editorWidth.load();
+    const auto storedHeight = processorRef.editorHeight.load();
+
+    // The window takes whole-pixel sizes, so the stored size is checked against the same
+    // whole-pixel limits that the resizer keeps to: a window dragged to its smallest size
+    // (500 x 350, below the exact 350.41) reopens at that size.
+    const auto minWidth = (int) minimumWidth, minHeight = (int) minimumHeight;
+    const auto maxWidth = (int) designWidth, maxHeight = (int) designHeight;
 
     setResizable (true, true);
-    setResizeLimits ((int) minimumWidth, (int) minimumHeight, (int) designWidth, (int) designHeight);
+    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
     getConstrainer()->setFixedAspectRatio (aspectRatio);
 
-    const auto storedFits = minimumWidth <= storedWidth && storedWidth <= designWidth
-                         && minimumHeight <= storedHeight && storedHeight <= designHeight;
+    const auto storedFits = minWidth <= storedWidth && storedWidth <= maxWidth
+                         && minHeight <= storedHeight && storedHeight <= maxHeight;
 
     if (storedFits)
-        setSize ((int) storedWidth, (int) storedHeight);
+        setSize (storedWidth, storedHeight);
     else
         setSize ((int) defaultWidth, (int) defaultHeight);
 }

@@ -151,7 +151,10 @@ TEST_F (EditorFixture, StoredSizeIsUsedOnlyInsideTheLimits)
         { 900, 500, 900, 500 },     // inside the limits, although not in proportion
         { 1347, 944, 1347, 944 },
         { 500, 351, 500, 351 },
-        { 500, 350, 650, 455 },     // below the minimum height of 500 / (1347 / 944) = 350.4
+        { 500, 350, 500, 350 },     // the whole-pixel minimum, although 500 / (1347 / 944) = 350.4
+        { 499, 350, 650, 455 },
+        { 500, 349, 650, 455 },
+        { 1347, 945, 650, 455 },
         { 1400, 800, 650, 455 },
         { 800, 300, 650, 455 },
     };
@@ -190,6 +193,26 @@ TEST_F (EditorFixture, UserResizingKeepsTheLimitsAndTheRatio)
     editor->setSize (1000, 700);
     EXPECT_EQ (processor.editorWidth.load(), 1000);
     EXPECT_EQ (processor.editorHeight.load(), 700);
+}
+
+TEST_F (EditorFixture, EverySizeTheUserCanDragToComesBack)
+{
+    // Dragging the corner from below the smallest size to above the largest.
+    for (const auto width : { 400, 500, 501, 650, 900, 1346, 1347, 1500 })
+    {
+        juce::Rectangle<int> dragged;
+
+        {
+            OpenEditor editor (processor);
+            const auto target = juce::Rectangle<int> (width, (int) (width * 944.0f / 1347.0f));
+            editor->getConstrainer()->setBoundsForComponent (editor.editor.get(), target, false, false, true, true);
+            dragged = editor->getLocalBounds();
+        }
+
+        SCOPED_TRACE (juce::String (width) + ": dragged to " + dragged.toString());
+        OpenEditor reopened (processor);
+        EXPECT_EQ (reopened->getLocalBounds().toString(), dragged.toString());
+    }
 }
 
 TEST_F (EditorFixture, HoverHooksWriteTheHintLine)
