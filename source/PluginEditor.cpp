@@ -779,6 +779,12 @@ void Vendrake3AudioProcessorEditor::modeChanged()
     setModeButtonStates (index);
     showModePictures (index);
 
+    // The mode changes after the click that asked for it (the box notifies asynchronously), so
+    // the hint of the button under the pointer is written again with its new state.
+    for (auto* modeButton : { &classicButton, &passiveButton, &comboButton })
+        if (modeButton->button.isOver())
+            modeButton->updateValue();
+
     frequencyKnob.slider.repaint();
     boostKnob.slider.repaint();
     inputGainKnob.slider.repaint();

@@ -115,6 +115,33 @@ TEST_F (EditorActions, ModeButtonsSwitchTheModeAndItsDisplay)
     EXPECT_EQ (editor->boostKnob.knobSize, 483.0f) << "switching pictures keeps the knob size";
 }
 
+TEST_F (EditorActions, ModeButtonHintShowsTheStateAfterTheSwitch)
+{
+    auto& hint = editor->hintLabel;
+    auto& combo = editor->comboButton.button;
+    const auto hover = [] (MyPNGButton& button) { button.mouseEnter (guitest::mouseEvent (button, { 5.0f, 5.0f })); };
+
+    hover (combo);
+    EXPECT_EQ (hint.getText(), "Set to Combo Mode (Passive with High Pass Filter): Off");
+
+    combo.onClick();
+    testsupport::runMessageLoop (50);
+    EXPECT_EQ (hint.getText(), "Set to Combo Mode (Passive with High Pass Filter): On");
+
+    // A mode change from the host while the pointer rests on a mode button.
+    set (ParamIDs::Mode_ID, 1.0f);
+    testsupport::runMessageLoop (20);
+    EXPECT_EQ (hint.getText(), "Set to Combo Mode (Passive with High Pass Filter): Off");
+
+    // The hint of another control under the pointer stays.
+    combo.mouseExit (guitest::mouseEvent (combo, { 5.0f, 5.0f }));
+    editor->boostKnob.slider.onMouseEnter();
+    set (ParamIDs::Mode_ID, 0.0f);
+    testsupport::runMessageLoop (20);
+    EXPECT_EQ (hint.getText(), "Boost Amount: 4.5  dB");
+    EXPECT_TRUE (hint.isVisible());
+}
+
 TEST_F (EditorActions, HostModeChangesAndReopeningShowTheMode)
 {
     set (ParamIDs::Mode_ID, 2.0f);
