@@ -347,14 +347,22 @@ TEST_F (EditorActions, NamedSaveWritesThePresetAndReplacesItTheSecondTime)
     EXPECT_EQ (editor->presetManager.presetFiles.size(), 1u) << "the same name is listed once";
 }
 
-TEST_F (EditorActions, TypedNamesNeverLeaveThePresetFolder)
+TEST_F (EditorActions, TypedNamesAreKeptButNeverLeaveThePresetFolder)
 {
-    editor->presetManager.presetNameLabel.setText ("Enter Preset Name", juce::dontSendNotification);
-    editor->presetManager.presetNameLabel.setText ("../Escape", juce::sendNotificationSync);
+    auto& nameField = editor->presetManager.presetNameLabel;
+
+    for (const auto* typed : { "../Escape", "Kick, Bass #2" })
+    {
+        nameField.setText ("Enter Preset Name", juce::dontSendNotification);
+        nameField.setText (typed, juce::sendNotificationSync);
+    }
 
     EXPECT_FALSE (presetFolder().getSiblingFile ("Escape.zpra").exists());
-    EXPECT_EQ (presetFolder().findChildFiles (juce::File::findFiles, true, "*.zpra").size(), 1);
-    EXPECT_EQ (presetFolder().findChildFiles (juce::File::findFiles, false, "*.zpra").size(), 1);
+    EXPECT_TRUE (presetFolder().getChildFile ("Escape.zpra").existsAsFile());
+    EXPECT_TRUE (PresetFiles::isValidPreset (presetFolder().getChildFile ("Kick, Bass #2.zpra")));
+    EXPECT_EQ (editor->presetManager.presetBox.getText(), "Kick, Bass #2");
+    EXPECT_EQ (presetFolder().findChildFiles (juce::File::findFiles, true, "*.zpra").size(), 2);
+    EXPECT_EQ (presetFolder().findChildFiles (juce::File::findFiles, false, "*.zpra").size(), 2);
 }
 
 TEST_F (EditorActions, DefaultSaveBecomesTheNextInstancesStart)
