@@ -24,7 +24,8 @@ namespace host
 
         void click (juce::Point<int> screenPosition);
 
-        /** Types text of ASCII letters, digits and spaces, with Shift held for capitals. */
+        /** Types text of ASCII letters, digits, spaces, points and minus signs, with Shift held
+            for capitals. */
         void type (const juce::String& text);
 
         enum class Key { returnKey, down };

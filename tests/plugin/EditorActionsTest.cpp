@@ -252,6 +252,35 @@ TEST_F (EditorActions, ResetIsOneUndoStep)
     }
 }
 
+TEST_F (EditorActions, TypedReadOutTextThatIsNoNumberKeepsTheValue)
+{
+    auto& readOut = editor->boostKnob.valueLabel;
+    juce::Label* box = nullptr;
+
+    for (auto* child : readOut.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            box = label;
+
+    ASSERT_NE (box, nullptr);
+
+    for (const auto* typed : { "abc", "7.5 dB", "-" })
+    {
+        SCOPED_TRACE (typed);
+        const testsupport::AllowAssertions offScreenFocus;   // the text box cannot take focus headless
+        box->showEditor();
+        auto* textEditor = box->getCurrentTextEditor();
+        ASSERT_NE (textEditor, nullptr);
+        EXPECT_EQ (textEditor->getHighlightedText(), box->getText()) << "typing replaces the shown value";
+
+        textEditor->setText (typed);
+        textEditor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        testsupport::runMessageLoop (10);
+    }
+
+    EXPECT_NEAR (value (ParamIDs::Boost_ID), 7.5f, 1.0e-4f);
+    EXPECT_EQ (box->getText(), "7.5 dB") << "the read-out shows the value again";
+}
+
 TEST_F (EditorActions, UndoAndRedoABoostChange)
 {
     editor->boostKnob.slider.setValue (12.0, juce::sendNotificationSync);
