@@ -63,12 +63,13 @@ void MyLevelMeter::paint (juce::Graphics& g)
     g.fillAll (findColour (MyLookAndFeel::meterBackgroundColourId));
 
     const auto* s = source.get();
+    const auto numValues = s != nullptr ? s->getNumValues() : 0;
 
-    if (s == nullptr || s->getNumValues() <= 0)
+    if (numValues <= 0)
         return;
 
     const auto height = getHeight();
-    const auto slot = getWidth() / s->getNumValues();
+    const auto slot = getWidth() / numValues;
 
     g.setColour (findColour (MyLookAndFeel::meterBarColourId));
 
@@ -83,13 +84,14 @@ void MyLevelMeter::paint (juce::Graphics& g)
 void MyLevelLineMeter::paint (juce::Graphics& g)
 {
     const auto* s = source.get();
+    const auto numValues = s != nullptr ? s->getNumValues() : 0;
 
-    if (s == nullptr || s->getNumValues() <= 0)
+    if (numValues <= 0)
         return;
 
     const auto width = getWidth();
     const auto height = getHeight();
-    const auto slot = (vertical ? width : height) / s->getNumValues();
+    const auto slot = (vertical ? width : height) / numValues;
 
     g.setColour (juce::Colours::red);
 
