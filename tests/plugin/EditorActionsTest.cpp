@@ -399,13 +399,51 @@ TEST_F (EditorActions, DefaultSaveBecomesTheNextInstancesStart)
     set (ParamIDs::Master_Mix_ID, 50.0f);
     set (ParamIDs::Mode_ID, 2.0f);
 
+    // What the host is told after the file is written.
+    struct HostNotifications final : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor* p, int index, float newValue) override
+        {
+            values[p->getParameters()[index]->getName (100)] = newValue;
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        std::map<juce::String, float> values;
+    } host;
+
+    processor->addListener (&host);
     editor->presetManager.saveAsDefault = true;
     editor->PresetSaved (&editor->presetManager);
+    processor->removeListener (&host);
 
     const auto file = presetFolder().getChildFile ("_Default.zpradefault");
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_TRUE (PresetFiles::isValidPreset (file));
-    EXPECT_FLOAT_EQ (value (ParamIDs::Master_Mix_ID), 50.0f);
+
+    const auto root = juce::parseXML (file);
+    ASSERT_NE (root, nullptr);
+    std::map<juce::String, double> written;
+
+    for (const auto& entry : PresetFiles::readEntries (*root))
+        written[entry.id] = entry.value;
+
+    EXPECT_EQ (written.size(), 8u);
+    EXPECT_DOUBLE_EQ (written["Master_Mix_ID"], 50.0);
+    EXPECT_DOUBLE_EQ (written["Mode_ID"], 2.0);
+
+    // Every parameter is set once more, host notified, to the value just written.
+    ASSERT_EQ (host.values.size(), 8u);
+
+    for (auto* parameter : processor->getParameters())
+    {
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        ASSERT_NE (ranged, nullptr);
+        const auto name = parameter->getName (100);
+        SCOPED_TRACE (name);
+        ASSERT_EQ (host.values.count (name), 1u);
+        EXPECT_NEAR (ranged->convertFrom0to1 (host.values[name]), (float) written[ranged->getParameterID()], 1.0e-4f);
+    }
 
     closeEditor();
     Vendrake3AudioProcessor next;
