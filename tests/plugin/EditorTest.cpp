@@ -377,6 +377,47 @@ TEST_F (EditorFixture, OpeningAndClosingManyTimesLeavesNothingBehind)
     EXPECT_EQ (processor.getActiveEditor(), nullptr);
 }
 
+// The meter scale and the maker's name are part of the background picture, which the editor
+// shows at less than half its size by default; their letters must stay at least 6 pixels high
+// there (text of about 9 pixels).
+TEST_F (EditorFixture, TextOfTheBackgroundPictureIsLegibleAtTheDefaultSize)
+{
+    OpenEditor editor (processor);
+    ASSERT_EQ (editor->getHeight(), 455);
+    const auto& picture = editor->backgroundImage;
+
+    // Height in picture pixels of the light ink (text) in the area.
+    const auto inkHeight = [&picture] (juce::Rectangle<int> area)
+    {
+        auto top = area.getBottom(), bottom = area.getY();
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (picture.getPixelAt (x, y).getPerceivedBrightness() > 0.3f)
+                {
+                    top = juce::jmin (top, y);
+                    bottom = juce::jmax (bottom, y + 1);
+                }
+
+        return juce::jmax (0, bottom - top);
+    };
+
+    // The figure -36, halfway down the meter, left of its well and its ticks; the maker's name
+    // under the product name.
+    const auto meterX = editor->peakMeter.getX() / editor->scale;
+    const auto middle = picture.getHeight() / 2;
+    const std::pair<const char*, juce::Rectangle<int>> texts[] = {
+        { "meter figure", { (int) meterX - 60, middle - 25, 48, 50 } },
+        { "maker's name", { picture.getWidth() / 2 - 140, 785, 160, picture.getHeight() - 785 } },
+    };
+
+    for (const auto& [what, area] : texts)
+    {
+        const auto height = (float) inkHeight (area) * editor->scale;
+        EXPECT_GE (height, 6.0f) << what << ": " << height << " pixels at the default size";
+    }
+}
+
 TEST_F (EditorFixture, ScreenshotsAtDefaultAndDesignSize)
 {
     const auto folder = juce::File (VENDRAKE3_TEST_BINARY_DIR);
