@@ -8,7 +8,8 @@
    version:            3.0.1
    name:               Kelmor graphics and DSP toolkit
    description:        Filters, saturator, envelope and meter sources; look-and-feels,
-                       widgets, meters, curve display, preset bar, A/B bar and about screen.
+                       widgets, meters, curve display, preset bar, A/B bar and about screen;
+                       range and filter curve drawers, scope, goniometer and audio visualiser.
    license:            GPLv3
    minimumCppStandard: 17
 
@@ -47,3 +48,12 @@
 #include "gui/MyPresetManager.h"
 #include "gui/MyABButton.h"
 #include "gui/MyAboutScreen.h"
+
+// Extra display components.
+#include "displays/MyDisplayColours.h"
+#include "displays/DrawRangeCurve.h"
+#include "displays/DrawEQCurve2.h"
+#include "displays/MyFrameHandover.h"
+#include "displays/MyScope.h"
+#include "displays/MyGoniometer.h"
+#include "displays/MyAudioVisualiser.h"

@@ -1,4 +1,4 @@
-#include "GuiTestHelpers.h"
+#include "GallerySupport.h"
 
 /*  Renders every look-and-feel and widget of the toolkit into one picture, <build>/tests/gallery.png,
     for a reviewer to look at. The test itself only checks that each cell drew something. */
@@ -80,12 +80,10 @@ namespace
         return image;
     }
 
-    class Gallery : public juce::Component
+    class Gallery : public gallery::Grid
     {
     public:
-        static constexpr int cellW = 150, cellH = 120, captionH = 18, columns = 8;
-
-        Gallery()
+        Gallery() : gallery::Grid (150, 120, 8, panelColour)
         {
             base.setHighlightColor (theme);
             base.setAccentColor (accent);
@@ -110,7 +108,6 @@ namespace
             bare.setAccentColor (accent);
 
             addRows();
-            setSize (columns * cellW, ((int) cells.size() + columns - 1) / columns * cellH);
         }
 
         ~Gallery() override
@@ -119,47 +116,13 @@ namespace
                 cell.component->setLookAndFeel (nullptr);
         }
 
-        void paint (juce::Graphics& g) override
-        {
-            g.fillAll (juce::Colour (0xff0d0f12));
-
-            for (size_t i = 0; i < cells.size(); ++i)
-            {
-                const auto area = cellArea ((int) i);
-                g.setColour (panelColour);
-                g.fillRect (area.reduced (2));
-                g.setColour (juce::Colours::lightgrey);
-                g.setFont (12.0f);
-                g.drawText (cells[i].caption, area.reduced (6, 2).removeFromTop (captionH), juce::Justification::centredLeft, true);
-            }
-        }
-
-        juce::Rectangle<int> cellArea (int index) const
-        {
-            return { (index % columns) * cellW, (index / columns) * cellH, cellW, cellH };
-        }
-
-        juce::Rectangle<int> contentArea (int index) const
-        {
-            return cellArea (index).reduced (8).withTrimmedTop (captionH);
-        }
-
-        struct Cell
-        {
-            juce::String caption;
-            juce::Component* component;
-        };
-
-        std::vector<Cell> cells;
-
     private:
         template <typename ComponentType>
         ComponentType& add (const juce::String& caption, std::unique_ptr<ComponentType> component,
                             juce::LookAndFeel* look, juce::Rectangle<int> placement = {})
         {
             auto& ref = *component;
-            const auto index = (int) cells.size();
-            auto area = contentArea (index);
+            auto area = nextContentArea();
 
             if (! placement.isEmpty())
                 area = placement + area.getPosition();
@@ -172,7 +135,7 @@ namespace
             else
                 ref.setBounds (area);
 
-            cells.push_back ({ caption, &ref });
+            addCell (caption, ref);
             owned.push_back (std::move (component));
             return ref;
         }
@@ -381,29 +344,6 @@ namespace
 
 TEST (Gallery, RendersEveryLookAndFeelAndWidget)
 {
-    Gallery gallery;
-    const auto picture = gallery.createComponentSnapshot (gallery.getLocalBounds(), false, 1.0f);
-
-    const auto file = juce::File (VENDRAKE3_TEST_BINARY_DIR).getChildFile ("gallery.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
-    }
-    EXPECT_GT (file.getSize(), 1000);
-
-    // Every cell drew something besides its panel and caption.
-    for (size_t i = 0; i < gallery.cells.size(); ++i)
-    {
-        const auto content = gallery.contentArea ((int) i);
-        int differing = 0;
-
-        for (int y = content.getY(); y < content.getBottom(); ++y)
-            for (int x = content.getX(); x < content.getRight(); ++x)
-                if (picture.getPixelAt (x, y) != panelColour)
-                    ++differing;
-
-        EXPECT_GT (differing, 20) << gallery.cells[i].caption;
-    }
+    Gallery g;
+    gallery::writeAndCheck (g, panelColour, "gallery.png", 20);
 }
