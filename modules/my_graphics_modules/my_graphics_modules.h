@@ -9,11 +9,12 @@
    name:               Kelmor graphics and DSP toolkit
    description:        Filters, saturator, envelope and meter sources; look-and-feels,
                        widgets, meters, curve display, preset bar, A/B bar and about screen;
-                       range and filter curve drawers, scope, goniometer and audio visualiser.
+                       range and filter curve drawers, scope, goniometer and audio visualiser;
+                       the sampler instrument engine and its sample file formats.
    license:            GPLv3
    minimumCppStandard: 17
 
-   dependencies:       juce_audio_basics juce_audio_processors juce_dsp juce_gui_extra
+   dependencies:       juce_audio_basics juce_audio_formats juce_audio_processors juce_dsp juce_gui_extra
 
   END_JUCE_MODULE_DECLARATION
 
@@ -24,6 +25,7 @@
 #define MY_GRAPHICS_MODULES_H_INCLUDED
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -35,7 +37,9 @@
 #include "dsp/Envelope.h"
 #include "dsp/MyMeterSource.h"
 
-// Preset identification shared by the preset bar and its owners.
+// Preset reading and identification shared by the preset bar and its owners.
+#include "presets/MyPresetTags.h"
+#include "presets/MyPresetFileReader.h"
 #include "presets/MyPresetValidity.h"
 
 // GUI toolkit.
@@ -48,6 +52,16 @@
 #include "gui/MyPresetManager.h"
 #include "gui/MyABButton.h"
 #include "gui/MyAboutScreen.h"
+
+// Sampler instrument engine: voice managers, sounds, voices, sample file formats.
+#include "sampler/MySamplerBlocks.h"
+#include "sampler/MySynthesizer.h"
+#include "sampler/MySamplerSounds.h"
+#include "sampler/MyVoiceEnvelope.h"
+#include "sampler/MySamplerVoice.h"
+#include "sampler/MySampleFormats.h"
+#include "sampler/MyPianoVoices.h"
+#include "sampler/MyPianoSynthesizer.h"
 
 // Extra display components.
 #include "displays/MyDisplayColours.h"
