@@ -24,12 +24,12 @@ public:
     /** Sets the number of values in use; new entries start at 0, counts are limited to 0..maxValues. */
     void setNumValues (int newNumValues) noexcept
     {
-        // Both limited, so that the compiler too can see the loop stay inside the storage.
         const auto n = juce::jlimit (0, maxValues, newNumValues);
+        // numValues never leaves 0..maxValues; saying so lets the optimiser see every index in range.
         const auto old = juce::jlimit (0, maxValues, numValues.load (std::memory_order_relaxed));
 
-        for (auto i = (size_t) old; i < (size_t) n; ++i)
-            values[i].store (0.0f, std::memory_order_relaxed);
+        for (int i = old; i < n; ++i)
+            values[(size_t) i].store (0.0f, std::memory_order_relaxed);
 
         numValues.store (n, std::memory_order_release);
     }
