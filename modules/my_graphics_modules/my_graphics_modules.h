@@ -9,8 +9,9 @@
    name:               Kelmor graphics and DSP toolkit
    description:        Filters, saturator, envelope and meter sources; look-and-feels,
                        widgets, meters, curve display, preset bar, A/B bar and about screen;
-                       range and filter curve drawers, scope, goniometer and audio visualiser;
-                       the sampler instrument engine and its sample file formats.
+                       range and filter curve drawers, scope, goniometer, audio visualiser
+                       and the multi-band filter pad; the sampler instrument engine and its
+                       sample file formats.
    license:            GPLv3
    minimumCppStandard: 17
 
@@ -62,6 +63,8 @@
 #include "sampler/MySampleFormats.h"
 #include "sampler/MyPianoVoices.h"
 #include "sampler/MyPianoSynthesizer.h"
+#include "sampler/MyRAMPianoSynthesizer.h"
+#include "sampler/MyMemoryMappedPianoSynthesizer.h"
 
 // Extra display components.
 #include "displays/MyDisplayColours.h"
@@ -71,3 +74,6 @@
 #include "displays/MyScope.h"
 #include "displays/MyGoniometer.h"
 #include "displays/MyAudioVisualiser.h"
+#include "displays/MyEQPadPanel.h"
+#include "displays/MyEQPadThumb.h"
+#include "displays/MyEQPadComponent.h"

@@ -1,4 +1,4 @@
-// Extra display components: curve drawers, scope, goniometer, audio visualiser.
+// Extra display components: curve drawers, scope, goniometer, audio visualiser, multi-band pad.
 #include "my_graphics_modules.h"
 
 #include "displays/DrawRangeCurve.cpp"
@@ -7,3 +7,6 @@
 #include "displays/MyScope.cpp"
 #include "displays/MyGoniometer.cpp"
 #include "displays/MyAudioVisualiser.cpp"
+#include "displays/MyEQPadPanel.cpp"
+#include "displays/MyEQPadThumb.cpp"
+#include "displays/MyEQPadComponent.cpp"

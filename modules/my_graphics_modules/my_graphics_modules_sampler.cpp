@@ -2,6 +2,7 @@
 #include "my_graphics_modules.h"
 
 #include "sampler/MyPianoNoteLogic.h"
+#include "sampler/MyPianoLanes.h"
 
 #include "sampler/MySynthesizer.cpp"
 #include "sampler/MySamplerSounds.cpp"
@@ -10,3 +11,5 @@
 #include "sampler/MySampleFormats.cpp"
 #include "sampler/MyPianoVoices.cpp"
 #include "sampler/MyPianoSynthesizer.cpp"
+#include "sampler/MyRAMPianoSynthesizer.cpp"
+#include "sampler/MyMemoryMappedPianoSynthesizer.cpp"
