@@ -1,6 +1,7 @@
 // The sampler instrument engine: voice managers, sounds, voices and the sample file formats.
 #include "my_graphics_modules.h"
 
+#include "sampler/MyVoiceStealing.h"
 #include "sampler/MyPianoNoteLogic.h"
 #include "sampler/MyPianoLanes.h"
 

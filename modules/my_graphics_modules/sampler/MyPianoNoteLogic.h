@@ -193,54 +193,9 @@ struct MyPianoNoteLogic
     /** Quietest first, sparing the lowest and the highest held notes. */
     static Voice* findVoiceToSteal (Synth& s, int note)
     {
-        auto& usable = s.stealCandidates;
-        usable.clearQuick();
-
-        Voice* low = nullptr;
-        Voice* top = nullptr;
-
-        for (auto* voice : s.voices)
-        {
-            const auto level = voice->getLevel();
-            auto position = 0;
-
-            while (position < usable.size() && ! (level < usable.getUnchecked (position)->getLevel()))
-                ++position;
-
-            usable.insert (position, voice);
-
-            if (! voice->isPlayingButReleased())
-            {
-                const auto playing = voice->currentlyPlayingNote;
-
-                if (low == nullptr || playing < low->currentlyPlayingNote)
-                    low = voice;
-
-                if (top == nullptr || playing > top->currentlyPlayingNote)
-                    top = voice;
-            }
-        }
-
-        if (top == low)
-            top = nullptr;
-
-        for (auto* voice : usable)
-            if (voice->currentlyPlayingNote == note)
-                return voice;
-
-        for (auto* voice : usable)
-            if (voice != low && voice != top && voice->isPlayingButReleased())
-                return voice;
-
-        for (auto* voice : usable)
-            if (voice != low && voice != top && ! voice->keyIsDown)
-                return voice;
-
-        for (auto* voice : usable)
-            if (voice != low && voice != top)
-                return voice;
-
-        return top != nullptr ? top : low;
+        return MyVoiceStealing::choose (s.voices, s.stealCandidates, note,
+                                        [] (const Voice&) { return true; },
+                                        [] (const Voice& a, const Voice& b) { return a.getLevel() < b.getLevel(); });
     }
 
     //==============================================================================
