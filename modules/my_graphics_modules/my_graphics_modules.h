@@ -8,11 +8,13 @@
    version:            3.0.1
    name:               Kelmor graphics and DSP toolkit
    description:        Filters, saturator, envelope and meter sources; look-and-feels,
-                       widgets, meters, curve display, preset bar, A/B bar and about screen.
+                       widgets, meters, curve display, preset bar, A/B bar and about screen;
+                       two-axis pad, path button, stepped slider, meter read-outs, layout
+                       overlay, keyboard drawing and the flat look-and-feel.
    license:            GPLv3
    minimumCppStandard: 17
 
-   dependencies:       juce_audio_basics juce_audio_processors juce_dsp juce_gui_extra
+   dependencies:       juce_audio_basics juce_audio_processors juce_audio_utils juce_dsp juce_gui_extra
 
   END_JUCE_MODULE_DECLARATION
 
@@ -24,6 +26,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_dsp/juce_dsp.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -47,3 +50,12 @@
 #include "gui/MyPresetManager.h"
 #include "gui/MyABButton.h"
 #include "gui/MyAboutScreen.h"
+
+// Extra display components.
+#include "displays/MyTwoAxisPad.h"
+#include "displays/MyPathButton.h"
+#include "displays/MySteppedSlider.h"
+#include "displays/MyMeterReadouts.h"
+#include "displays/MyDimensionsOverlay.h"
+#include "displays/MyKeyboardComponent.h"
+#include "displays/MyFlatLookAndFeel.h"
