@@ -1,21 +1,12 @@
-#include "GuiTestHelpers.h"
+#include "GalleryGrid.h"
 
 /*  Renders every look-and-feel and widget of the toolkit into one picture, <build>/tests/gallery.png,
     for a reviewer to look at. The test itself only checks that each cell drew something. */
 
 namespace
 {
-    const juce::Colour panelColour (0xff1e2126);
     const juce::Colour theme (0xff39c0d0);
     const juce::Colour accent (0xffe8a33c);
-
-    /** A cell that paints through a function, for drawing calls that need no component of their own. */
-    struct PaintCell : public juce::Component
-    {
-        explicit PaintCell (std::function<void (juce::Graphics&, juce::Rectangle<int>)> p) : painter (std::move (p)) {}
-        void paint (juce::Graphics& g) override   { painter (g, getLocalBounds()); }
-        std::function<void (juce::Graphics&, juce::Rectangle<int>)> painter;
-    };
 
     juce::Path triangle (bool pointingRight)
     {
@@ -80,11 +71,9 @@ namespace
         return image;
     }
 
-    class Gallery : public juce::Component
+    class Gallery : public guitest::GalleryGrid
     {
     public:
-        static constexpr int cellW = 150, cellH = 120, captionH = 18, columns = 8;
-
         Gallery()
         {
             base.setHighlightColor (theme);
@@ -110,79 +99,15 @@ namespace
             bare.setAccentColor (accent);
 
             addRows();
-            setSize (columns * cellW, ((int) cells.size() + columns - 1) / columns * cellH);
+            fitToCells();
         }
 
         ~Gallery() override
         {
-            for (auto& cell : cells)
-                cell.component->setLookAndFeel (nullptr);
+            releaseCells();
         }
-
-        void paint (juce::Graphics& g) override
-        {
-            g.fillAll (juce::Colour (0xff0d0f12));
-
-            for (size_t i = 0; i < cells.size(); ++i)
-            {
-                const auto area = cellArea ((int) i);
-                g.setColour (panelColour);
-                g.fillRect (area.reduced (2));
-                g.setColour (juce::Colours::lightgrey);
-                g.setFont (12.0f);
-                g.drawText (cells[i].caption, area.reduced (6, 2).removeFromTop (captionH), juce::Justification::centredLeft, true);
-            }
-        }
-
-        juce::Rectangle<int> cellArea (int index) const
-        {
-            return { (index % columns) * cellW, (index / columns) * cellH, cellW, cellH };
-        }
-
-        juce::Rectangle<int> contentArea (int index) const
-        {
-            return cellArea (index).reduced (8).withTrimmedTop (captionH);
-        }
-
-        struct Cell
-        {
-            juce::String caption;
-            juce::Component* component;
-        };
-
-        std::vector<Cell> cells;
 
     private:
-        template <typename ComponentType>
-        ComponentType& add (const juce::String& caption, std::unique_ptr<ComponentType> component,
-                            juce::LookAndFeel* look, juce::Rectangle<int> placement = {})
-        {
-            auto& ref = *component;
-            const auto index = (int) cells.size();
-            auto area = contentArea (index);
-
-            if (! placement.isEmpty())
-                area = placement + area.getPosition();
-
-            ref.setLookAndFeel (look);
-            addAndMakeVisible (ref);
-
-            if constexpr (std::is_base_of_v<MyVectorButton, ComponentType>)
-                ref.setBounds (area.getX(), area.getY(), area.getWidth(), area.getHeight());
-            else
-                ref.setBounds (area);
-
-            cells.push_back ({ caption, &ref });
-            owned.push_back (std::move (component));
-            return ref;
-        }
-
-        PaintCell& addPainter (const juce::String& caption, juce::LookAndFeel* look,
-                               std::function<void (juce::Graphics&, juce::Rectangle<int>)> painter)
-        {
-            return add (caption, std::make_unique<PaintCell> (std::move (painter)), look);
-        }
-
         std::unique_ptr<juce::TextButton> textButton (const juce::String& text, bool on)
         {
             auto b = std::make_unique<juce::TextButton> (text);
@@ -374,36 +299,11 @@ namespace
         MyImageLookAndFeel image, bare;
         MyKnobLnFSwipe swipe;
         MyKnobLnFSwipeCenter centre;
-
-        std::vector<std::unique_ptr<juce::Component>> owned;
     };
 }
 
 TEST (Gallery, RendersEveryLookAndFeelAndWidget)
 {
     Gallery gallery;
-    const auto picture = gallery.createComponentSnapshot (gallery.getLocalBounds(), false, 1.0f);
-
-    const auto file = juce::File (VENDRAKE3_TEST_BINARY_DIR).getChildFile ("gallery.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
-    }
-    EXPECT_GT (file.getSize(), 1000);
-
-    // Every cell drew something besides its panel and caption.
-    for (size_t i = 0; i < gallery.cells.size(); ++i)
-    {
-        const auto content = gallery.contentArea ((int) i);
-        int differing = 0;
-
-        for (int y = content.getY(); y < content.getBottom(); ++y)
-            for (int x = content.getX(); x < content.getRight(); ++x)
-                if (picture.getPixelAt (x, y) != panelColour)
-                    ++differing;
-
-        EXPECT_GT (differing, 20) << gallery.cells[i].caption;
-    }
+    guitest::writeAndCheckGallery (gallery, "gallery.png");
 }
