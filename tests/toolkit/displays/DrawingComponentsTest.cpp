@@ -1,5 +1,7 @@
 #include "GuiTestHelpers.h"
 
+#include <thread>
+
 using guitest::Canvas;
 using guitest::isNear;
 
@@ -371,6 +373,55 @@ TEST (MyChannelCountDisplay, MissingOrDestroyedSourceDrawsNothing)
 
     source.reset();
     EXPECT_TRUE (guitest::isBlank (paintMeter (display, 120, 40)));
+}
+
+TEST (MeterReadouts, PaintWhileAnotherThreadWritesTheSource)
+{
+    // The audio thread changes the count and the values (silence to infinite levels) while the
+    // message thread paints; the read-outs must neither race nor read past the values in use.
+    MyMeterSource source;
+    std::atomic<bool> running { true };
+
+    std::thread writer ([&]
+    {
+        const float levels[] = { 0.0f, 0.5f, 1.0f, 4.0f, std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN(), -1.0f };
+        int step = 0;
+
+        while (running.load())
+        {
+            source.setNumValues (step % (MyMeterSource::maxValues + 1));
+
+            for (int i = 0; i < MyMeterSource::maxValues; ++i)
+                source.setValue (i, levels[(size_t) (step + i) % std::size (levels)]);
+
+            source.setNewData (true);
+            ++step;
+        }
+    });
+
+    MyLinearLevelMeter vertical, across;
+    vertical.verticalBars = true;
+    MyChannelCountDisplay counts;
+    MyMeter* const meters[] = { &vertical, &across, &counts };
+    MyLookAndFeel lookAndFeel;   // the meter colours
+
+    for (auto* meter : meters)
+    {
+        meter->setLookAndFeel (&lookAndFeel);
+        meter->setSource (&source);
+        meter->setSize (64, 40);
+    }
+
+    for (int i = 0; i < 100; ++i)
+        for (auto* meter : meters)
+            guitest::paint (*meter);
+
+    running = false;
+    writer.join();
+
+    for (auto* meter : meters)
+        meter->setLookAndFeel (nullptr);
 }
 
 //==============================================================================
