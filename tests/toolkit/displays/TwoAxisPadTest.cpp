@@ -1,4 +1,5 @@
 #include "GuiTestHelpers.h"
+#include "HeadlessPeer.h"
 
 namespace
 {
@@ -194,72 +195,40 @@ TEST (MyTwoAxisPad, RegistrationOutlivesEitherSide)
 }
 
 //==============================================================================
-namespace
+TEST (MyTwoAxisPad, SliderChangeWhileThumbIsHeldLeavesThumb)
 {
-    /** A pad in a real window, driven through its peer the way the windowing system drives it,
-        so the framework knows that a mouse button is held on the thumb. */
-    struct WindowedPad
-    {
-        WindowedPad()
-        {
-            pad.thumbDiameter = 40;
-            pad.setBounds (0, 0, 200, 200);
-            pad.addToDesktop (0);
-            pad.setVisible (true);
-        }
-
-        ~WindowedPad()
-        {
-            if (auto* peer = pad.getPeer())
-                peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, lastPosition, {},
-                                        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                        juce::Time::currentTimeMillis());
-            pad.removeFromDesktop();
-        }
-
-        void mouse (juce::Point<float> position, bool buttonDown)
-        {
-            lastPosition = position;
-            pad.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position,
-                                             buttonDown ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
-                                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                             juce::Time::currentTimeMillis());
-        }
-
-        MyTwoAxisPad pad;
-        juce::Point<float> lastPosition;
-    };
-}
-
-TEST (MyTwoAxisPadWindowed, SliderChangeWhileThumbIsHeldLeavesThumb)
-{
-    ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
-
+    // On a desktop window, so that the framework itself knows the button is held on the thumb.
     const auto slider = makeSlider (0.0, 10.0, 0.0);
-    WindowedPad window;
-    window.pad.addHorizontalSlider (*slider);
-    ASSERT_NE (window.pad.getPeer(), nullptr);
-    ASSERT_EQ (window.pad.padThumb.getX(), 0);
+    guitest::OnHeadlessDesktop<MyTwoAxisPad> pad;
+    pad.thumbDiameter = 40;
+    pad.setBounds (0, 0, 200, 200);
+    pad.addToDesktop (0);
+    pad.setVisible (true);
+    pad.addHorizontalSlider (*slider);
+
+    auto* peer = pad.getHeadlessPeer();
+    ASSERT_NE (peer, nullptr);
+    ASSERT_EQ (pad.padThumb.getX(), 0);
 
     // Grab the thumb at its centre (20, 100) and drag it to x = 80.
-    window.mouse ({ 20.0f, 100.0f }, false);
-    window.mouse ({ 20.0f, 100.0f }, true);
-    window.mouse ({ 60.0f, 100.0f }, true);
-    window.mouse ({ 100.0f, 100.0f }, true);
-    ASSERT_TRUE (window.pad.padThumb.isMouseButtonDown());
-    EXPECT_EQ (window.pad.padThumb.getX(), 80);
+    peer->sendMouse ({ 20.0f, 100.0f }, false);
+    peer->sendMouse ({ 20.0f, 100.0f }, true);
+    peer->sendMouse ({ 60.0f, 100.0f }, true);
+    peer->sendMouse ({ 100.0f, 100.0f }, true);
+    ASSERT_TRUE (pad.padThumb.isMouseButtonDown());
+    EXPECT_EQ (pad.padThumb.getX(), 80);
     EXPECT_DOUBLE_EQ (slider->getValue(), 5.0);
 
     // The drag's own asynchronous change messages, and a change from elsewhere, arrive while held.
     testsupport::runMessageLoop (50);
     slider->setValue (2.0, juce::sendNotificationSync);
-    EXPECT_EQ (window.pad.padThumb.getX(), 80) << "the mouse keeps the thumb";
+    EXPECT_EQ (pad.padThumb.getX(), 80) << "the mouse keeps the thumb";
 
     // Released: the next change moves it again.
-    window.mouse ({ 100.0f, 100.0f }, false);
-    EXPECT_FALSE (window.pad.padThumb.isMouseButtonDown());
+    peer->sendMouse ({ 100.0f, 100.0f }, false);
+    EXPECT_FALSE (pad.padThumb.isMouseButtonDown());
     slider->setValue (2.5, juce::sendNotificationSync);
-    EXPECT_EQ (window.pad.padThumb.getX(), 40);
+    EXPECT_EQ (pad.padThumb.getX(), 40);
 
-    window.pad.removeSlider (*slider);
+    pad.removeSlider (*slider);
 }
