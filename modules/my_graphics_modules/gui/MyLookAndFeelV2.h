@@ -40,7 +40,7 @@ public:
     struct RotaryGeometry
     {
         juce::Point<float> centre;
-        float r0, R, arcRadius, valueAngle, gap;
+        float r0 = 0.0f, R = 0.0f, arcRadius = 0.0f, valueAngle = 0.0f, gap = 0.0f;
     };
 
     RotaryGeometry getRotaryGeometry (int y, int width, int height, float sliderPosProportional,
