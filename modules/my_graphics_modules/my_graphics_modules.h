@@ -9,6 +9,7 @@
    name:               Kelmor graphics and DSP toolkit
    description:        Filters, saturator, envelope and meter sources; look-and-feels,
                        widgets, meters, curve display, preset bar, A/B bar and about screen;
+                       range and filter curve drawers, scope, goniometer and audio visualiser;
                        two-axis pad, path button, stepped slider, meter read-outs, layout
                        overlay, keyboard drawing and the flat look-and-feel.
    license:            GPLv3
@@ -52,6 +53,13 @@
 #include "gui/MyAboutScreen.h"
 
 // Extra display components.
+#include "displays/MyDisplayColours.h"
+#include "displays/DrawRangeCurve.h"
+#include "displays/DrawEQCurve2.h"
+#include "displays/MyFrameHandover.h"
+#include "displays/MyScope.h"
+#include "displays/MyGoniometer.h"
+#include "displays/MyAudioVisualiser.h"
 #include "displays/MyTwoAxisPad.h"
 #include "displays/MyPathButton.h"
 #include "displays/MySteppedSlider.h"

@@ -115,3 +115,20 @@ namespace guitest
         return image;
     }
 }
+
+namespace guitest
+{
+    struct Vertex { float x, y; };
+
+    /** The start and line-to points of a path, in order. */
+    inline std::vector<Vertex> verticesOf (const juce::Path& path)
+    {
+        std::vector<Vertex> vertices;
+
+        for (juce::Path::Iterator it (path); it.next();)
+            if (it.elementType == juce::Path::Iterator::startNewSubPath || it.elementType == juce::Path::Iterator::lineTo)
+                vertices.push_back ({ it.x1, it.y1 });
+
+        return vertices;
+    }
+}

@@ -2,10 +2,32 @@
 
 #include <my_graphics_modules/my_graphics_modules.h>
 
+#include <complex>
+
 /** The engine's per-sample steps written out for one channel in plain float arithmetic, as
     references for the versions that run several channels or samples in lanes. */
 namespace reference
 {
+    /** (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2) × outputGain, written out directly. */
+    inline std::complex<double> responseOf (const MyIIRCoefficients& c, double frequencyHz)
+    {
+        const auto zInv = std::polar (1.0, -juce::MathConstants<double>::twoPi * frequencyHz / c.sampleRate);
+        return (c.b0 + c.b1 * zInv + c.b2 * zInv * zInv) / (1.0 + c.a1 * zInv + c.a2 * zInv * zInv) * c.outputGain;
+    }
+
+    /** A coefficient set designed as type. */
+    inline MyIIRCoefficients designed (int type, double frequency, double Q, double gain = 1.0, double sampleRate = 44100.0)
+    {
+        MyIIRCoefficients c;
+        c.type = type;
+        c.frequency = frequency;
+        c.Q = Q;
+        c.gain = gain;
+        c.sampleRate = sampleRate;
+        c.calculateCoeff();
+        return c;
+    }
+
     /** The filter runners of one channel, with the float set of a prepared filter. */
     struct FilterRunner
     {

@@ -1,64 +1,9 @@
+#include "AllocationCounter.h"
 #include "SignalChainSupport.h"
 
 #include <thread>
 
-// Heap allocations are counted by interposing the C allocator, which operator new also goes
-// through. Sanitizers interpose it themselves, so there the counting test is skipped.
-#if defined (__GLIBC__) && ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)
- #define VENDRAKE3_COUNTS_ALLOCATIONS 1
-
-extern "C"
-{
-    void* __libc_malloc (size_t);
-    void* __libc_calloc (size_t, size_t);
-    void* __libc_realloc (void*, size_t);
-    void* __libc_memalign (size_t, size_t);
-}
-
-namespace
-{
-    thread_local bool countOnThisThread = false;
-    std::atomic<int> allocationCount { 0 };
-
-    void noteAllocation() noexcept
-    {
-        if (countOnThisThread)
-            allocationCount.fetch_add (1, std::memory_order_relaxed);
-    }
-}
-
-extern "C"
-{
-    void* malloc (size_t size)                      { noteAllocation(); return __libc_malloc (size); }
-    void* calloc (size_t count, size_t size)        { noteAllocation(); return __libc_calloc (count, size); }
-    void* realloc (void* p, size_t size)            { noteAllocation(); return __libc_realloc (p, size); }
-    void* memalign (size_t alignment, size_t size)  { noteAllocation(); return __libc_memalign (alignment, size); }
-    void* aligned_alloc (size_t alignment, size_t size) { noteAllocation(); return __libc_memalign (alignment, size); }
-
-    int posix_memalign (void** result, size_t alignment, size_t size)
-    {
-        noteAllocation();
-        *result = __libc_memalign (alignment, size);
-        return *result != nullptr ? 0 : ENOMEM;
-    }
-}
-
-namespace
-{
-    /** Allocations made on this thread while fn runs. */
-    template <typename Fn>
-    int allocationsDuring (Fn&& fn)
-    {
-        const auto before = allocationCount.load();
-        countOnThisThread = true;
-        fn();
-        countOnThisThread = false;
-        return allocationCount.load() - before;
-    }
-}
-#else
- #define VENDRAKE3_COUNTS_ALLOCATIONS 0
-#endif
+using testsupport::allocationsDuring;
 
 using chain::Settings;
 

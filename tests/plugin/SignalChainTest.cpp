@@ -217,22 +217,8 @@ TEST_F (SignalChain, FrequencyResponseOfEachModeFollowsItsTransferFormula)
 {
     using Complex = std::complex<double>;
 
-    const auto designed = [] (int type, double frequency, double q)
-    {
-        MyIIRCoefficients c;
-        c.type = type;
-        c.frequency = frequency;
-        c.Q = q;
-        c.sampleRate = 44100.0;
-        c.calculateCoeff();
-        return c;
-    };
-
-    const auto responseOf = [] (const MyIIRCoefficients& c, double frequencyHz)
-    {
-        const auto zInv = std::polar (1.0, -juce::MathConstants<double>::twoPi * frequencyHz / 44100.0);
-        return (c.b0 + c.b1 * zInv + c.b2 * zInv * zInv) / (1.0 + c.a1 * zInv + c.a2 * zInv * zInv);
-    };
+    using reference::designed;
+    using reference::responseOf;
 
     for (int mode = 0; mode < 3; ++mode)
     {

@@ -17,19 +17,6 @@ namespace
 
     double dbOf (double gain)   { return 20.0 * std::log10 (gain); }
 
-    struct Vertex { float x, y; };
-
-    std::vector<Vertex> verticesOf (const juce::Path& path)
-    {
-        std::vector<Vertex> vertices;
-
-        for (juce::Path::Iterator it (path); it.next();)
-            if (it.elementType == juce::Path::Iterator::startNewSubPath || it.elementType == juce::Path::Iterator::lineTo)
-                vertices.push_back ({ it.x1, it.y1 });
-
-        return vertices;
-    }
-
     void settle()   { testsupport::runMessageLoop (100); }
 
     /** Opaque colour comparison that allows for premultiplied rounding and image resampling. */
@@ -146,7 +133,7 @@ TEST (CurvePath, EmptyFilterListKeepsTheFlatCurve)
     EXPECT_FALSE (overlay.needsUpdate);
     EXPECT_EQ (repaints.count(), 1);
 
-    const auto vertices = verticesOf (overlay.curvePath);
+    const auto vertices = guitest::verticesOf (overlay.curvePath);
     ASSERT_EQ (vertices.size(), 102u);
 
     for (size_t i = 0; i < 100; ++i)
@@ -182,7 +169,7 @@ TEST (CurvePath, OverlayRebuildsOncePerBurstOfRequests)
     overlay.needsUpdate = true;
     overlay.timerCallback();
     EXPECT_NEAR (overlay.points[0], dbOf (2), 1.0e-4);
-    EXPECT_NEAR (verticesOf (overlay.curvePath)[0].y, 0.5f - (float) dbOf (2) * 0.025f, 1.0e-5f);
+    EXPECT_NEAR (guitest::verticesOf (overlay.curvePath)[0].y, 0.5f - (float) dbOf (2) * 0.025f, 1.0e-5f);
 
     repaints.reset();
     overlay.updateCurve();
@@ -203,7 +190,7 @@ TEST (CurvePath, PlainCurveKeepsItsTimerAndDrawsAnOpenLine)
     EXPECT_TRUE (curve.isTimerRunning());
     EXPECT_EQ (repaints.count(), 1);
 
-    const auto vertices = verticesOf (curve.curvePath);
+    const auto vertices = guitest::verticesOf (curve.curvePath);
     ASSERT_EQ (vertices.size(), 4u);
     const float expectedY[] = { 0.0f, 0.5f, 1.0f, -0.5f };
 

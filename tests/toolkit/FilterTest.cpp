@@ -10,23 +10,8 @@ namespace
 {
     using Filter = MyIIRFilter2<float>;
 
-    std::complex<double> responseOf (const MyIIRCoefficients& c, double frequencyHz)
-    {
-        const auto zInv = std::polar (1.0, -juce::MathConstants<double>::twoPi * frequencyHz / c.sampleRate);
-        return (c.b0 + c.b1 * zInv + c.b2 * zInv * zInv) / (1.0 + c.a1 * zInv + c.a2 * zInv * zInv) * c.outputGain;
-    }
-
-    MyIIRCoefficients designed (int type, double frequency, double Q, double gain, double sampleRate = 44100.0)
-    {
-        MyIIRCoefficients c;
-        c.type = type;
-        c.frequency = frequency;
-        c.Q = Q;
-        c.gain = gain;
-        c.sampleRate = sampleRate;
-        c.calculateCoeff();
-        return c;
-    }
+    using reference::responseOf;
+    using reference::designed;
 
     juce::dsp::ProcessSpec specFor (double sampleRate, int numChannels)
     {

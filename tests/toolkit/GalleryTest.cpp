@@ -1,10 +1,11 @@
-#include "GalleryGrid.h"
+#include "GallerySupport.h"
 
 /*  Renders every look-and-feel and widget of the toolkit into one picture, <build>/tests/gallery.png,
     for a reviewer to look at. The test itself only checks that each cell drew something. */
 
 namespace
 {
+    const juce::Colour panelColour (0xff1e2126);
     const juce::Colour theme (0xff39c0d0);
     const juce::Colour accent (0xffe8a33c);
 
@@ -71,10 +72,10 @@ namespace
         return image;
     }
 
-    class Gallery : public guitest::GalleryGrid
+    class Gallery : public gallery::OwningGrid
     {
     public:
-        Gallery()
+        Gallery() : gallery::OwningGrid (150, 120, 8, panelColour)
         {
             base.setHighlightColor (theme);
             base.setAccentColor (accent);
@@ -99,7 +100,6 @@ namespace
             bare.setAccentColor (accent);
 
             addRows();
-            fitToCells();
         }
 
         ~Gallery() override
@@ -304,6 +304,6 @@ namespace
 
 TEST (Gallery, RendersEveryLookAndFeelAndWidget)
 {
-    Gallery gallery;
-    guitest::writeAndCheckGallery (gallery, "gallery.png");
+    Gallery g;
+    gallery::writeAndCheck (g, panelColour, "gallery.png", 20);
 }

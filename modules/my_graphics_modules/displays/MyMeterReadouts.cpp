@@ -30,7 +30,7 @@ void MyLinearLevelMeter::paint (juce::Graphics& g)
 
     const juce::Graphics::ScopedSaveState state (g);
 
-    g.fillAll (findColour (MyLookAndFeel::meterBackgroundColourId));
+    g.fillAll (MyDisplayColours::findOrBlack (*this, MyLookAndFeel::meterBackgroundColourId));
 
     const auto* s = source.get();
 
@@ -41,7 +41,7 @@ void MyLinearLevelMeter::paint (juce::Graphics& g)
     const auto height = getHeight();
     const auto pitch = width / s->getNumValues();
 
-    g.setColour (findColour (MyLookAndFeel::meterBarColourId));
+    g.setColour (MyDisplayColours::findOrBlack (*this, MyLookAndFeel::meterBarColourId));
 
     forEachValue (*s, [&] (int i, float value)
     {

@@ -30,12 +30,12 @@ void MyPathButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighli
 
     const auto transform = iconPath.getTransformToScaleToFit (area, keepProportions, juce::Justification::centred);
 
-    g.setColour (findColour (MyLookAndFeel::getVectorButtonColourId (over, down, getToggleState() && useToggleColours)));
+    g.setColour (MyDisplayColours::findOrBlack (*this, MyLookAndFeel::getVectorButtonColourId (over, down, getToggleState() && useToggleColours)));
     g.fillPath (iconPath, transform);
 
     if (outlineThickness > 0.0f)
     {
-        g.setColour (findColour (MyLookAndFeel::vectorButtonColourId));
+        g.setColour (MyDisplayColours::findOrBlack (*this, MyLookAndFeel::vectorButtonColourId));
         g.strokePath (iconPath, juce::PathStrokeType (outlineThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt),
                       transform);
     }

@@ -123,6 +123,22 @@ namespace MyIIRCoefficientDesigns
         t.rawA0 = raw.a0;  t.rawA1 = raw.a1;  t.rawA2 = raw.a2;
     }
 
+    /** (b0 e^2jw + b1 e^jw + b2) / (e^2jw + a1 e^jw + a2), that is the biquad's
+        (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2) at z = e^jw, w = 2π f / sampleRate. */
+    template <typename Source>
+    std::complex<double> normalisedResponse (const Source& s, double frequencyHz) noexcept
+    {
+        const auto w = juce::MathConstants<double>::twoPi * frequencyHz / s.sampleRate;
+        const auto c = std::cos (w);
+        const auto sn = std::sin (w);
+        const auto c2 = c * c - sn * sn;
+        const auto s2 = 2.0 * sn * c;
+
+        const std::complex<double> numerator (s.b0 * c2 + s.b1 * c + s.b2, s.b0 * s2 + s.b1 * sn);
+        const std::complex<double> denominator (c2 + s.a1 * c + s.a2, s2 + s.a1 * sn);
+        return numerator / denominator;
+    }
+
     template <typename Target>
     void normalise (Target& t) noexcept
     {
@@ -175,6 +191,16 @@ bool MyIIRCoefficients::setFrequencyGuarded (float newFrequency)
     return true;
 }
 
+std::complex<double> MyIIRCoefficients::getComplexAtFrequency (double frequencyHz) const noexcept
+{
+    return MyIIRCoefficientDesigns::normalisedResponse (*this, frequencyHz) * outputGain;
+}
+
+double MyIIRCoefficients::getMagnitudeAtFrequency (double frequencyHz) const noexcept
+{
+    return std::abs (getComplexAtFrequency (frequencyHz));
+}
+
 //==============================================================================
 void MyIIRFilter::calculateCoeff()
 {
@@ -199,15 +225,13 @@ void MyIIRFilter::calculateCoeff()
 std::complex<double> MyIIRFilter::getComplexAtFrequency (double frequencyHz) const
 {
     const std::lock_guard<std::mutex> lock (mutex);
+    return MyIIRCoefficientDesigns::normalisedResponse (*this, frequencyHz) * outputGain;
+}
 
-    const auto w = juce::MathConstants<double>::twoPi * frequencyHz / sampleRate;
-    const auto z = std::polar (1.0, w);
-    const auto z2 = z * z;
-
-    const auto numerator = b2 + b1 * z + b0 * z2;
-    const auto denominator = a2 + a1 * z + z2;
-
-    return numerator / denominator * outputGain;
+float MyIIRFilter::getMagnitudeAtFrequency (double frequencyHz) const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return (float) (std::abs (MyIIRCoefficientDesigns::normalisedResponse (*this, frequencyHz)) * gain);
 }
 
 //==============================================================================
@@ -357,6 +381,14 @@ bool MyIIRFilter2<SampleType>::applyPendingCoefficients() noexcept
     copyRunningSet();
     coefficientLock.exit();
     return true;
+}
+
+template <typename SampleType>
+void MyIIRFilter2<SampleType>::readCoefficientSets (MyIIRCoefficients& running, MyIIRCoefficients& oversampled) const noexcept
+{
+    const juce::SpinLock::ScopedLockType lock (coefficientLock);
+    running = coefficients;
+    oversampled = oversampledCoefficients;
 }
 
 template <typename SampleType>

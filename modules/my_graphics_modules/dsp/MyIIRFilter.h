@@ -21,6 +21,13 @@ struct MyIIRCoefficients
         Returns whether the frequency was accepted. */
     bool setFrequencyGuarded (float newFrequency);
 
+    /** H(e^jw) of the normalised coefficients at w = 2π × frequencyHz / sampleRate, times
+        outputGain. Takes no lock: evaluate a copy that no other thread is writing. */
+    std::complex<double> getComplexAtFrequency (double frequencyHz) const noexcept;
+
+    /** |getComplexAtFrequency (frequencyHz)|. */
+    double getMagnitudeAtFrequency (double frequencyHz) const noexcept;
+
     double w0 = 0.0;       // 2π × frequency / sampleRate
     double alpha = 0.0;    // sin (w0) / (2 Q)
     double A = 0.0;        // √gain (√(gain²) for the tilt shelf)
@@ -58,6 +65,10 @@ public:
 
     /** H(e^jw) at w = 2π × frequencyHz / sampleRate, times outputGain. */
     std::complex<double> getComplexAtFrequency (double frequencyHz) const;
+
+    /** |H (e^jw)| times gain (not outputGain), read under the mutex. The gain acts as a level
+        here, so for the designs that already hold it (shelves, peaking, tilt) it counts twice. */
+    float getMagnitudeAtFrequency (double frequencyHz) const;
 
     double sampleRate = 44100.0;
     bool enabled = true;           // a display leaves a disabled filter out of its curve
@@ -147,6 +158,12 @@ public:
         into the float set and clears dirty. Returns whether it did. Never waits. */
     bool applyPendingCoefficients() noexcept;
 
+    /** Copies of both coefficient sets as one consistent pair, for displays: taken under the
+        coefficient lock, so never a set that another thread is half-way through writing. The
+        lock is held for the copy only; an audio thread that tries it meanwhile keeps its
+        previous coefficients for one block. */
+    void readCoefficientSets (MyIIRCoefficients& running, MyIIRCoefficients& oversampled) const noexcept;
+
     //==============================================================================
     MyIIRCoefficients oversampledCoefficients;
     MyIIRCoefficients coefficients;
@@ -172,7 +189,7 @@ private:
     template <typename Lanes, int numLanes>
     void processLanes (SampleType* const* channels, const int* channelNumbers, size_t numSamples) noexcept;
 
-    juce::SpinLock coefficientLock;
+    mutable juce::SpinLock coefficientLock;
 
     JUCE_DECLARE_NON_COPYABLE (MyIIRFilter2)
 };

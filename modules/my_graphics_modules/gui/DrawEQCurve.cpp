@@ -1,10 +1,5 @@
 namespace DrawEQCurveHelpers
 {
-    float magnitudeToDb (double magnitude) noexcept
-    {
-        return magnitude > 0.0 ? (float) juce::jmax (-100.0, 20.0 * std::log10 (magnitude)) : -100.0f;
-    }
-
     /** The settings that combine a filter into the curve, read under the filter's lock. */
     struct FilterSettings
     {
@@ -28,9 +23,19 @@ DrawEQCurve::~DrawEQCurve()
 
 float DrawEQCurve::getPointFrequency (int i, int n) const
 {
-    const auto a = (float) std::pow (10.0, std::log10 (minFrequency / maxFrequency) / 10.0);
+    return pointFrequency (i, n, minFrequency, maxFrequency);
+}
+
+float DrawEQCurve::pointFrequency (int i, int n, double minHz, double maxHz) noexcept
+{
+    const auto a = (float) std::pow (10.0, std::log10 (minHz / maxHz) / 10.0);
     const auto t = (float) i / (float) n;
-    return (float) (maxFrequency * std::pow ((double) (a + (1.0f - a) * t), 10.0));
+    return (float) (maxHz * std::pow ((double) (a + (1.0f - a) * t), 10.0));
+}
+
+float DrawEQCurve::magnitudeToDb (double magnitude) noexcept
+{
+    return magnitude > 0.0 ? (float) juce::jmax (-100.0, 20.0 * std::log10 (magnitude)) : -100.0f;
 }
 
 float DrawEQCurve::dbToCurveY (float dB) const noexcept
@@ -64,7 +69,7 @@ void DrawEQCurve::updateCurve()
                     h = h * response;
             }
 
-            points[(size_t) i] = DrawEQCurveHelpers::magnitudeToDb (std::abs (h));
+            points[(size_t) i] = magnitudeToDb (std::abs (h));
         }
     }
 
@@ -92,7 +97,7 @@ void DrawEQCurve::timerCallback()
 
             for (const auto* filter : filters)
                 if (DrawEQCurveHelpers::readSettings (*filter).enabled)
-                    sum += DrawEQCurveHelpers::magnitudeToDb (std::abs (filter->getComplexAtFrequency (f)));
+                    sum += magnitudeToDb (std::abs (filter->getComplexAtFrequency (f)));
 
             points[(size_t) i] = sum;
         }

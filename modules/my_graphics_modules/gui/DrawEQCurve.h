@@ -36,6 +36,14 @@ public:
         maxFrequency, which point n would reach. */
     float getPointFrequency (int i, int n) const;
 
+    /** The spacing shared by every curve of the toolkit: point i of n at
+        maxHz × (a + (1 - a) i / n)^10 with a = (minHz / maxHz)^(1/10), so point 0 is at minHz
+        and point n would reach maxHz. */
+    static float pointFrequency (int i, int n, double minHz, double maxHz) noexcept;
+
+    /** 20 log10 (magnitude), limited below to -100 dB; -100 dB for a magnitude of 0 or less. */
+    static float magnitudeToDb (double magnitude) noexcept;
+
     /** y in curve space of a dB value. */
     float dbToCurveY (float dB) const noexcept;
 

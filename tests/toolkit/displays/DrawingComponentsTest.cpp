@@ -404,11 +404,9 @@ TEST (MeterReadouts, PaintWhileAnotherThreadWritesTheSource)
     vertical.verticalBars = true;
     MyChannelCountDisplay counts;
     MyMeter* const meters[] = { &vertical, &across, &counts };
-    MyLookAndFeel lookAndFeel;   // the meter colours
 
     for (auto* meter : meters)
     {
-        meter->setLookAndFeel (&lookAndFeel);
         meter->setSource (&source);
         meter->setSize (64, 40);
     }
@@ -419,9 +417,6 @@ TEST (MeterReadouts, PaintWhileAnotherThreadWritesTheSource)
 
     running = false;
     writer.join();
-
-    for (auto* meter : meters)
-        meter->setLookAndFeel (nullptr);
 }
 
 //==============================================================================

@@ -1,4 +1,4 @@
-#include "GalleryGrid.h"
+#include "GallerySupport.h"
 
 /*  Renders the two-axis pad, the path button, the stepped slider, the meter read-outs, the
     dimensions overlay, the keyboard's keys and the flat look-and-feel into one picture,
@@ -7,6 +7,7 @@
 
 namespace
 {
+    const juce::Colour cellColour (0xff1e2126);
     const juce::Colour theme (0xff39c0d0);
     const juce::Colour accent (0xffe8a33c);
     const juce::Colour panel (0xff30343b);
@@ -28,10 +29,10 @@ namespace
         return p;
     }
 
-    class Gallery : public guitest::GalleryGrid
+    class Gallery : public gallery::OwningGrid
     {
     public:
-        Gallery()
+        Gallery() : gallery::OwningGrid (150, 120, 8, cellColour)
         {
             base.setHighlightColor (theme);
 
@@ -50,7 +51,6 @@ namespace
             addReadouts();
             addKeyboard();
             addFlatLookAndFeel();
-            fitToCells();
         }
 
         ~Gallery() override
@@ -262,6 +262,6 @@ namespace
 
 TEST (PadsAndReadoutsGallery, RendersEveryComponent)
 {
-    Gallery gallery;
-    guitest::writeAndCheckGallery (gallery, "gallery-displays-b.png");
+    Gallery g;
+    gallery::writeAndCheck (g, cellColour, "gallery-displays-b.png", 20);
 }
