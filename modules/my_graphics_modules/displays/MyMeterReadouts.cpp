@@ -34,12 +34,15 @@ void MyLinearLevelMeter::paint (juce::Graphics& g)
 
     const auto* s = source.get();
 
-    if (s == nullptr || s->getNumValues() <= 0)
+    // Read once: the audio thread may shrink the source to nothing before the division.
+    const auto n = s != nullptr ? s->getNumValues() : 0;
+
+    if (n <= 0)
         return;
 
     const auto width = getWidth();
     const auto height = getHeight();
-    const auto pitch = width / s->getNumValues();
+    const auto pitch = width / n;
 
     g.setColour (MyDisplayColours::findOrBlack (*this, MyLookAndFeel::meterBarColourId));
 

@@ -375,10 +375,11 @@ TEST (MyChannelCountDisplay, MissingOrDestroyedSourceDrawsNothing)
     EXPECT_TRUE (guitest::isBlank (paintMeter (display, 120, 40)));
 }
 
-TEST (MeterReadouts, PaintWhileAnotherThreadWritesTheSource)
+TEST (MeterSourceReaders, PaintWhileAnotherThreadWritesTheSource)
 {
-    // The audio thread changes the count and the values (silence to infinite levels) while the
-    // message thread paints; the read-outs must neither race nor read past the values in use.
+    // The audio thread changes the count (down to none) and the values (silence to infinite
+    // levels) while the message thread paints: no meter may race, read past the values in use,
+    // or divide by a count that has dropped to 0 since it was checked.
     MyMeterSource source;
     std::atomic<bool> running { true };
 
@@ -390,7 +391,7 @@ TEST (MeterReadouts, PaintWhileAnotherThreadWritesTheSource)
 
         while (running.load())
         {
-            source.setNumValues (step % (MyMeterSource::maxValues + 1));
+            source.setNumValues (step % 3 == 0 ? 0 : step % (MyMeterSource::maxValues + 1));
 
             for (int i = 0; i < MyMeterSource::maxValues; ++i)
                 source.setValue (i, levels[(size_t) (step + i) % std::size (levels)]);
@@ -403,7 +404,14 @@ TEST (MeterReadouts, PaintWhileAnotherThreadWritesTheSource)
     MyLinearLevelMeter vertical, across;
     vertical.verticalBars = true;
     MyChannelCountDisplay counts;
-    MyMeter* const meters[] = { &vertical, &across, &counts };
+    MyLevelMeter bars;
+    MyLevelLineMeter lines, horizontalLines;
+    horizontalLines.vertical = false;
+
+    MyLookAndFeel lookAndFeel;   // the bar meter's colours
+    bars.setLookAndFeel (&lookAndFeel);
+
+    MyMeter* const meters[] = { &vertical, &across, &counts, &bars, &lines, &horizontalLines };
 
     for (auto* meter : meters)
     {
@@ -411,12 +419,13 @@ TEST (MeterReadouts, PaintWhileAnotherThreadWritesTheSource)
         meter->setSize (64, 40);
     }
 
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 200; ++i)
         for (auto* meter : meters)
             guitest::paint (*meter);
 
     running = false;
     writer.join();
+    bars.setLookAndFeel (nullptr);
 }
 
 //==============================================================================
