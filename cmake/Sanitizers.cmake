@@ -17,9 +17,10 @@ if(VENDRAKE3_TSAN)
     add_link_options(-fsanitize=thread)
 endif()
 
-# -flto=auto links in about half the time of plain -flto with GCC; sanitizer builds skip it.
+# -flto=auto links in about half the time of plain -flto with GCC; sanitizer builds and the
+# MinGW build (cmake/WindowsLibraries.cmake) skip it.
 add_library(vendrake3_lto_flags INTERFACE)
-if(NOT VENDRAKE3_ASAN AND NOT VENDRAKE3_TSAN AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+if(NOT VENDRAKE3_ASAN AND NOT VENDRAKE3_TSAN AND NOT MINGW AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(vendrake3_lto_flags INTERFACE $<$<CONFIG:Release>:-flto=auto>)
     target_link_options(vendrake3_lto_flags INTERFACE $<$<CONFIG:Release>:-flto=auto>)
 endif()

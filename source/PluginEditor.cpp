@@ -366,18 +366,18 @@ juce::String Vendrake3AudioProcessorEditor::getParameterLabel (const juce::Strin
 }
 
 void Vendrake3AudioProcessorEditor::setUpVectorButton (vectorBtn& helper, const char* svgData, int svgSize,
-                                                       const juce::AffineTransform& turn, const juce::String& componentName,
+                                                       const juce::AffineTransform& turn, const juce::String& buttonName,
                                                        bool toggles, const juce::String& hint, const juce::String& on,
-                                                       const juce::String& off, juce::LookAndFeel& lookAndFeel, float pathMargin)
+                                                       const juce::String& off, juce::LookAndFeel& buttonLookAndFeel, float pathMargin)
 {
     auto& button = helper.button;
     button.setPath (loadIcon (svgData, svgSize), juce::Path());
     button.offPath.applyTransform (turn);
     button.onPath.applyTransform (turn);
-    button.setName (componentName);
+    button.setName (buttonName);
     button.setClickingTogglesState (toggles);
     helper.setToolTip (hint, &hintLabel, on, off);
-    button.setLookAndFeel (&lookAndFeel);
+    button.setLookAndFeel (&buttonLookAndFeel);
     button.pathMargin = pathMargin;
     topBar.addAndMakeVisible (button);
 }
@@ -441,7 +441,7 @@ void Vendrake3AudioProcessorEditor::setUpTopBar()
 }
 
 template <typename Knob>
-void Vendrake3AudioProcessorEditor::setUpImageKnob (Knob& knob, const juce::String& parameterId, const juce::String& componentName,
+void Vendrake3AudioProcessorEditor::setUpImageKnob (Knob& knob, const juce::String& parameterId, const juce::String& knobName,
                                                     const juce::String& hint, int decimals, std::array<juce::Image, 3> modePictures,
                                                     juce::Image basePicture, juce::Point<float> knobPosition,
                                                     juce::Point<int> labelPosition)
@@ -456,7 +456,7 @@ void Vendrake3AudioProcessorEditor::setUpImageKnob (Knob& knob, const juce::Stri
     knob.knobSize = (float) knob.knobImages[0].getWidth();
 
     knob.slider.setTextValueSuffix (suffix);
-    knob.slider.setName (componentName);
+    knob.slider.setName (knobName);
     knob.slider.setLookAndFeel (&knob.lookAndFeel);
     background.addAndMakeVisible (knob.slider);
     knob.sliderAttachment = std::make_unique<SliderAttachment> (state, parameterId, knob.slider);

@@ -243,12 +243,12 @@ private:
     void loadStrips();
     void setUpTopBar();
     void setUpVectorButton (vectorBtn&, const char* svgData, int svgSize, const juce::AffineTransform& turn,
-                            const juce::String& componentName, bool toggles, const juce::String& hint,
+                            const juce::String& buttonName, bool toggles, const juce::String& hint,
                             const juce::String& on, const juce::String& off,
-                            juce::LookAndFeel& lookAndFeel, float pathMargin);
+                            juce::LookAndFeel& buttonLookAndFeel, float pathMargin);
     void setUpMainArea();
     template <typename Knob>
-    void setUpImageKnob (Knob&, const juce::String& parameterId, const juce::String& componentName,
+    void setUpImageKnob (Knob&, const juce::String& parameterId, const juce::String& knobName,
                          const juce::String& hint, int decimals, std::array<juce::Image, 3> modePictures,
                          juce::Image basePicture, juce::Point<float> knobPosition, juce::Point<int> labelPosition);
     void setUpModeButton (customBtn1&, int modeIndex, const juce::Image& on, const juce::Image& off, const juce::String& hint,

@@ -4,7 +4,8 @@
 
 // Heap allocations are counted by interposing the C allocator (AllocationCounter.cpp, linked
 // into every test program), which operator new also goes through. Sanitizers interpose it
-// themselves; there nothing is counted and VENDRAKE3_COUNTS_ALLOCATIONS is 0.
+// themselves, and other C libraries (the Windows build's) have no such entry points; there
+// nothing is counted and VENDRAKE3_COUNTS_ALLOCATIONS is 0.
 #if defined (__GLIBC__) && ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)
  #define VENDRAKE3_COUNTS_ALLOCATIONS 1
 #else

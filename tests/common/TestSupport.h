@@ -18,21 +18,67 @@ namespace testsupport
         ~AllowAssertions();
     };
 
-    /** Points $XDG_DATA_HOME at a fresh temporary folder for the lifetime of the object, so the
-        preset folder and the manual live there. */
+    /** A fresh temporary data folder for the lifetime of the object, which programs find their
+        data in: on Linux through $XDG_DATA_HOME; on Windows, where programs find their folders
+        in registry values instead, through the values given, each set to a folder below the data
+        home. Registry values are machine-wide, so tests that set them must not run at the same
+        time as one another. */
     class ScopedDataHome
     {
     public:
-        ScopedDataHome();
+        struct RegistryFolder
+        {
+            juce::String valuePath;            // e.g. "HKEY_LOCAL_MACHINE\SOFTWARE\Maker\Product\PresetPath"
+            juce::String folderBelowDataHome;  // e.g. "Maker\Product\Presets\"
+        };
+
+        explicit ScopedDataHome (std::vector<RegistryFolder> windowsRegistryFolders = {});
         ~ScopedDataHome();
 
         juce::File dataHome() const;
 
     private:
+        // An environment variable or a registry value, and what it held before.
+        struct Setting
+        {
+            juce::String name, previous;
+            bool hadPrevious = false;
+        };
+
         juce::TemporaryFile folder;
-        juce::String previous;
-        bool hadPrevious = false;
+        std::vector<Setting> settings;
     };
+
+   #if JUCE_WINDOWS
+    /** Makes a recorder program (tests/windows/ShellRecorder.cpp) the system's viewer of PDF
+        documents for the lifetime of the object, so a document the shell opens can be seen. */
+    class ScopedDocumentViewer
+    {
+    public:
+        ScopedDocumentViewer();
+        ~ScopedDocumentViewer();
+
+        /** The documents opened with the viewer so far, waiting up to timeoutMs for the first. */
+        juce::StringArray waitForOpenedDocuments (int timeoutMs = 10000) const;
+
+    private:
+        juce::TemporaryFile record;
+        juce::String previousType;
+        bool hadPreviousType = false;
+    };
+
+    /** The screen area of a visible window of another program with that title, such as the
+        system's file browser showing a folder of that name; waits up to timeoutMs for one to
+        come, and is empty if none did. */
+    juce::Rectangle<int> findWindowOfAnotherProgram (const juce::String& title, int timeoutMs = 10000);
+
+    /** Asks every window of another program with that title to close, as its close button would. */
+    void closeWindowsOfAnotherProgram (const juce::String& title);
+   #endif
+
+    /** A file of the build tree, from the path the build wrote into the program. A Windows
+        program built here runs under Wine, which shows the build machine's root as drive Z:. */
+    juce::File buildTreeFile (const juce::String& pathAtBuildTime);
 
     /** Runs the message loop for about the given time, so timers and asynchronous messages arrive. */
     void runMessageLoop (int milliseconds);

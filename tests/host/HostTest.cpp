@@ -2,7 +2,12 @@
 #include "PluginTestSupport.h"
 #include "SyntheticInput.h"
 
+#include <set>
+
 using host::HostedPluginTest;
+using host::SettingsSeen;
+using host::expectSettings;
+using host::setAwayFromDefaults;
 
 namespace
 {
@@ -27,59 +32,6 @@ namespace
             }
         }
     };
-
-    // Every parameter away from its default, set as a host user would type it.
-    const std::pair<const char*, const char*> awayFromDefaults[] {
-        { "Plugin Enable", "Off" },
-        { "Channel Mode",  "Side" },
-        { "Mix",           "37" },
-        { "Input Gain",    "-6.5" },
-        { "Boost",         "12.5" },
-        { "Frequency",     "250" },
-        { "Mode",          "Combo" },
-        { "Analog",        "On" },
-    };
-
-    /** The host's view of the parameters of awayFromDefaults, in its order. */
-    struct SettingsSeen
-    {
-        juce::StringArray texts;
-        juce::Array<float> values;
-    };
-
-    SettingsSeen setAwayFromDefaults (juce::AudioPluginInstance& instance)
-    {
-        SettingsSeen seen;
-
-        for (const auto& [name, text] : awayFromDefaults)
-        {
-            host::setFromText (instance, name, text);
-
-            if (const auto* parameter = host::findParameter (instance, name))
-            {
-                EXPECT_NE (parameter->getValue(), parameter->getDefaultValue()) << name;
-                seen.texts.add (parameter->getCurrentValueAsText());
-                seen.values.add (parameter->getValue());
-            }
-        }
-
-        return seen;
-    }
-
-    void expectSettings (juce::AudioPluginInstance& instance, const SettingsSeen& expected)
-    {
-        ASSERT_EQ (expected.texts.size(), (int) std::size (awayFromDefaults));
-
-        for (int i = 0; i < expected.texts.size(); ++i)
-        {
-            const auto* name = awayFromDefaults[i].first;
-            const auto* parameter = host::findParameter (instance, name);
-            ASSERT_NE (parameter, nullptr);
-
-            EXPECT_EQ (parameter->getCurrentValueAsText(), expected.texts[i]) << name;
-            EXPECT_NEAR (parameter->getValue(), expected.values[i], 1.0e-6f) << name;
-        }
-    }
 }
 
 //==============================================================================
@@ -355,6 +307,7 @@ namespace
     const juce::Rectangle<int> presetBar { 5, 5, 280, 18 };
     const juce::Rectangle<int> presetList { 51, 5, 188, 18 };
     const juce::Rectangle<int> saveButton { 244, 5, 18, 18 };
+    const juce::Rectangle<int> folderButton { 267, 5, 18, 18 };
 
     /** An instance's editor in a window at a fixed place on the screen, for input sent as a user
         would give it. Positions on the editor are relative to its top-left corner. */
@@ -421,7 +374,7 @@ namespace
 }
 
 // The editor runs inside the plug-in's own copy of JUCE, out of the host's reach, so it is driven
-// through the X server like a user's mouse and keyboard.
+// through the system's input like a user's mouse and keyboard (host::SyntheticInput).
 TEST_F (HostedEditor, PresetSavedInOneInstanceLoadsInAnother)
 {
     ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
@@ -429,7 +382,7 @@ TEST_F (HostedEditor, PresetSavedInOneInstanceLoadsInAnother)
     host::SyntheticInput input;
     ASSERT_TRUE (input.getProblem().isEmpty()) << input.getProblem();
 
-    const auto presetFile = presetFolderIn (dataHome).getChildFile ("HostPreset.zpra");
+    const auto presetFile = presetFolderIn (*dataHome).getChildFile ("HostPreset.zpra");
     SettingsSeen saved;
 
     {
@@ -452,7 +405,7 @@ TEST_F (HostedEditor, PresetSavedInOneInstanceLoadsInAnother)
     }
 
     // The named preset and nothing else: no default preset saved along with it.
-    EXPECT_EQ (presetFolderIn (dataHome).findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+    EXPECT_EQ (presetFolderIn (*dataHome).findChildFiles (juce::File::findFiles, false, "*").size(), 1);
 
     const auto xml = juce::XmlDocument::parse (presetFile);
     ASSERT_NE (xml, nullptr);
@@ -494,3 +447,143 @@ TEST_F (HostedEditor, PresetSavedInOneInstanceLoadsInAnother)
     if (now < timerStopped)
         testsupport::runMessageLoop ((int) (timerStopped - now));
 }
+
+#if JUCE_WINDOWS
+//==============================================================================
+/*  The folders an installer leaves in the registry, read by the plug-in as it comes. These run
+    from tests/windows/registry-case, which sets the values with Wine's reg tool or removes them,
+    and names the preset folder the plug-in must then use in VENDRAKE3_EXPECTED_PRESET_FOLDER. */
+class InstalledFolders : public HostedPluginTest
+{
+protected:
+    InstalledFolders() : HostedPluginTest (WithTheSystemsFolders {}) {}
+
+    void SetUp() override
+    {
+        HostedPluginTest::SetUp();
+
+        const auto expected = juce::SystemStats::getEnvironmentVariable ("VENDRAKE3_EXPECTED_PRESET_FOLDER", {});
+        ASSERT_FALSE (expected.isEmpty()) << "run from tests/windows/registry-case";
+        presetFolder = juce::File (expected);
+
+        // The test leaves behind no folder it made.
+        for (createdFolder = presetFolder; ! createdFolder.getParentDirectory().exists();)
+            createdFolder = createdFolder.getParentDirectory();
+
+        if (createdFolder.exists())
+            createdFolder = juce::File();
+
+        ASSERT_TRUE (presetFolder.createDirectory()) << presetFolder.getFullPathName();
+    }
+
+    void TearDown() override
+    {
+        presetFolder.getChildFile ("_Default.zpradefault").deleteFile();
+
+        if (createdFolder != juce::File())
+            createdFolder.deleteRecursively();
+    }
+
+    juce::File presetFolder, createdFolder;
+};
+
+TEST_F (InstalledFolders, DefaultPresetInTheFolderIsPickedUpByANewInstance)
+{
+    testsupport::writeTextFile (presetFolder.getChildFile ("_Default.zpradefault"),
+                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                "<Parameters>\r\n"
+                                "  <PARAM id=\"Boost_ID\" value=\"9.5\"/>\r\n"
+                                "  <PARAM id=\"Mode_ID\" value=\"1.0\"/>\r\n"
+                                "  <Extras PluginVersion=\"196609\" PluginID=\"1450075187\"/>\r\n"
+                                "</Parameters>\r\n");
+
+    {
+        auto instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+
+        for (const auto& [name, text] : { std::pair { "Boost", "9.5000" }, std::pair { "Mode", "Passive" } })
+        {
+            const auto* parameter = host::findParameter (*instance, name);
+            ASSERT_NE (parameter, nullptr);
+            EXPECT_EQ (parameter->getCurrentValueAsText(), text) << name;
+            EXPECT_EQ (parameter->getText (parameter->getDefaultValue(), 1024), text) << name;
+        }
+    }
+
+    // Without the file, a new instance starts from the built-in defaults again.
+    presetFolder.getChildFile ("_Default.zpradefault").deleteFile();
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    EXPECT_EQ (host::findParameter (*instance, "Boost")->getCurrentValueAsText(), "4.5000");
+}
+
+TEST_F (InstalledFolders, PresetBarsFolderButtonShowsTheFolder)
+{
+    host::SyntheticInput input;
+    ASSERT_TRUE (input.getProblem().isEmpty()) << input.getProblem();
+
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    EditorOnScreen screen (*instance, input);
+    ASSERT_TRUE (screen.isDrawnAtDefaultSize());
+
+    screen.click (folderButton.getCentre());
+    // The file browser names its window after the folder it shows.
+    EXPECT_FALSE (testsupport::findWindowOfAnotherProgram (presetFolder.getFileName()).isEmpty())
+        << "no file browser showed " << presetFolder.getFullPathName();
+    testsupport::closeWindowsOfAnotherProgram (presetFolder.getFileName());
+
+    // Past the click's drag auto-repeat timer (see PresetSavedInOneInstanceLoadsInAnother).
+    testsupport::runMessageLoop (1000);
+}
+
+//==============================================================================
+namespace
+{
+    /** How many different colours the image holds, counting up to limit. */
+    int distinctColours (const juce::Image& image, int limit = 1000)
+    {
+        std::set<juce::uint32> colours;
+
+        for (int y = 0; y < image.getHeight() && (int) colours.size() < limit; ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                colours.insert (image.getPixelAt (x, y).getARGB());
+
+        return (int) colours.size();
+    }
+}
+
+// The Standalone app of the same build, started as a user starts it.
+TEST (WindowsStandalone, StartsWithItsEditorDrawnAndQuitsWhenClosed)
+{
+    const auto app = testsupport::buildTreeFile (VENDRAKE3_STANDALONE_APP);
+    ASSERT_TRUE (app.existsAsFile()) << app.getFullPathName();
+
+    juce::ChildProcess process;
+    ASSERT_TRUE (process.start (app.getFullPathName().quoted(), 0));
+
+    const auto window = testsupport::findWindowOfAnotherProgram ("Vendrake 3", 30000);
+    EXPECT_FALSE (window.isEmpty()) << "the app showed no window";
+
+    if (! window.isEmpty())
+    {
+        host::SyntheticInput input;
+        const auto drawn = runMessageLoopUntil ([&]
+        {
+            const auto image = input.grabScreen (window.reduced (window.getWidth() / 4, window.getHeight() / 4));
+            return distinctColours (image) > 16;
+        });
+        EXPECT_TRUE (drawn) << "the app's window was never drawn";
+
+        testsupport::closeWindowsOfAnotherProgram ("Vendrake 3");
+    }
+
+    EXPECT_TRUE (process.waitForProcessToFinish (20000)) << "the app did not quit";
+
+    if (process.isRunning())
+        process.kill();
+    else
+        EXPECT_EQ (process.getExitCode(), 0u);
+}
+#endif

@@ -16,14 +16,23 @@ namespace host
 {
     juce::File bundle()
     {
-        return juce::File (VENDRAKE3_VST3_BUNDLE);
+        return testsupport::buildTreeFile (VENDRAKE3_VST3_BUNDLE);
+    }
+
+    juce::File moduleToLoad()
+    {
+       #if JUCE_WINDOWS
+        return bundle().getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (bundle().getFileName());
+       #else
+        return bundle();
+       #endif
     }
 
     void HostedPluginTest::SetUp()
     {
         ASSERT_TRUE (bundle().isDirectory()) << "no bundle at " << bundle().getFullPathName();
 
-        format.findAllTypesForFile (types, bundle().getFullPathName());
+        format.findAllTypesForFile (types, moduleToLoad().getFullPathName());
         ASSERT_EQ (types.size(), 1) << "the bundle should hold exactly one plug-in";
     }
 
@@ -49,6 +58,54 @@ namespace host
     {
         if (auto* parameter = findParameter (instance, name))
             parameter->setValue (parameter->getValueForText (text));
+    }
+
+    namespace
+    {
+        const std::pair<const char*, const char*> awayFromDefaults[] {
+            { "Plugin Enable", "Off" },
+            { "Channel Mode",  "Side" },
+            { "Mix",           "37" },
+            { "Input Gain",    "-6.5" },
+            { "Boost",         "12.5" },
+            { "Frequency",     "250" },
+            { "Mode",          "Combo" },
+            { "Analog",        "On" },
+        };
+    }
+
+    SettingsSeen setAwayFromDefaults (juce::AudioPluginInstance& instance)
+    {
+        SettingsSeen seen;
+
+        for (const auto& [name, text] : awayFromDefaults)
+        {
+            setFromText (instance, name, text);
+
+            if (const auto* parameter = findParameter (instance, name))
+            {
+                EXPECT_NE (parameter->getValue(), parameter->getDefaultValue()) << name;
+                seen.texts.add (parameter->getCurrentValueAsText());
+                seen.values.add (parameter->getValue());
+            }
+        }
+
+        return seen;
+    }
+
+    void expectSettings (juce::AudioPluginInstance& instance, const SettingsSeen& expected)
+    {
+        ASSERT_EQ (expected.texts.size(), (int) std::size (awayFromDefaults));
+
+        for (int i = 0; i < expected.texts.size(); ++i)
+        {
+            const auto* name = awayFromDefaults[i].first;
+            const auto* parameter = findParameter (instance, name);
+            ASSERT_NE (parameter, nullptr);
+
+            EXPECT_EQ (parameter->getCurrentValueAsText(), expected.texts[i]) << name;
+            EXPECT_NEAR (parameter->getValue(), expected.values[i], 1.0e-6f) << name;
+        }
     }
 
     TestSignal TestSignal::stereoMix()
@@ -78,8 +135,14 @@ namespace host
     }
 
     void processBlocks (juce::AudioPluginInstance& instance, TestSignal& signal, int numBlocks,
-                        const std::function<void (const juce::AudioBuffer<float>&, const juce::AudioBuffer<float>&)>& check)
+                        const std::function<void (const juce::AudioBuffer<float>&, const juce::AudioBuffer<float>&)>& check,
+                        const juce::AudioBuffer<float>* recorded)
     {
+        if (recorded != nullptr)
+        {
+            ASSERT_GE (recorded->getNumSamples(), numBlocks * blockSize);
+        }
+
         instance.enableAllBuses();
         ASSERT_EQ (instance.getTotalNumInputChannels(), 2);
         ASSERT_EQ (instance.getTotalNumOutputChannels(), 2);
@@ -91,7 +154,16 @@ namespace host
 
         for (int block = 0; block < numBlocks; ++block)
         {
-            signal.fill (input);
+            if (recorded != nullptr)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    input.copyFrom (ch, 0, *recorded, ch, block * blockSize, blockSize);
+            }
+            else
+            {
+                signal.fill (input);
+            }
+
             buffer.makeCopyOf (input, true);
             instance.processBlock (buffer, midi);
             check (input, buffer);

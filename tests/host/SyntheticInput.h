@@ -2,15 +2,16 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-struct _XDisplay;
+#include <memory>
 
 namespace host
 {
-    /** Pointer and keyboard input sent to the X server through the XTest extension, as if a user
-        moved the mouse and typed: windows of every toolkit copy in the process, the plug-in's
-        included, receive it like real input. Positions are in physical screen pixels.
+    /** Pointer and keyboard input sent as if a user moved the mouse and typed: windows of every
+        toolkit copy in the process, the plug-in's included, receive it like real input. On Linux
+        it goes to the X server through the XTest extension, on Windows through SendInput.
+        Positions are in physical screen pixels.
 
-        Each call waits until the server has taken the events; the receiving windows still have
+        Each call waits until the system has taken the events; the receiving windows still have
         to read them, so a caller runs the message loop afterwards. */
     class SyntheticInput
     {
@@ -37,9 +38,8 @@ namespace host
         int countTopLevelWindowsOnScreen();
 
     private:
-        void pressAndRelease (unsigned long keysym);
-
-        _XDisplay* display = nullptr;
+        struct Native;
+        std::unique_ptr<Native> native;
         juce::String problem;
 
         JUCE_DECLARE_NON_COPYABLE (SyntheticInput)

@@ -7,7 +7,7 @@ namespace
 {
     struct EditorActions : ::testing::Test
     {
-        testsupport::ScopedDataHome home;
+        PluginDataHome home;
         std::unique_ptr<Vendrake3AudioProcessor> processor = std::make_unique<Vendrake3AudioProcessor>();
         std::unique_ptr<Vendrake3AudioProcessorEditor> editor;
 

@@ -26,7 +26,7 @@ namespace
 
     struct EditorFixture : ::testing::Test
     {
-        testsupport::ScopedDataHome home;
+        PluginDataHome home;
         Vendrake3AudioProcessor processor;
     };
 
@@ -356,7 +356,7 @@ TEST_F (EditorFixture, OpeningAndClosingManyTimesLeavesNothingBehind)
 
 TEST_F (EditorFixture, ScreenshotsAtDefaultAndDesignSize)
 {
-    const auto folder = juce::File (VENDRAKE3_TEST_BINARY_DIR);
+    const auto folder = testsupport::buildTreeFile (VENDRAKE3_TEST_BINARY_DIR);
 
     for (const auto& [width, height] : { std::pair { 650, 455 }, std::pair { 1347, 944 } })
     {

@@ -40,7 +40,7 @@ namespace
 
 TEST (Parameters, FreshInstanceShowsTheBuiltInTableInHostOrder)
 {
-    testsupport::ScopedDataHome home;
+    PluginDataHome home;
     Vendrake3AudioProcessor processor;
 
     const auto& parameters = processor.getParameters();
@@ -84,7 +84,7 @@ TEST (Parameters, FreshInstanceShowsTheBuiltInTableInHostOrder)
 
 TEST (Parameters, SkewsPutTheMiddleOfTheTravelAtZeroDecibelsAnd250Hertz)
 {
-    testsupport::ScopedDataHome home;
+    PluginDataHome home;
     Vendrake3AudioProcessor processor;
 
     EXPECT_NEAR (processor.valueTreeState.getParameter ("InputGain_ID")->convertFrom0to1 (0.5f), 0.0f, 0.002f);
@@ -118,7 +118,7 @@ TEST (Parameters, DefaultPresetFileSuppliesDefaults)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.child);
-        testsupport::ScopedDataHome home;
+        PluginDataHome home;
         testsupport::writeTextFile (presetFolderIn (home).getChildFile ("_Default.zpradefault"), defaultPresetWith (c.child));
 
         Vendrake3AudioProcessor processor;
@@ -134,7 +134,7 @@ TEST (Parameters, UnreadableDefaultPresetLeavesBuiltInDefaults)
     for (const auto* content : { "", "not xml at all", "<Parameters><PARAM id=\"Boost_ID\" value=\"9\"" })
     {
         SCOPED_TRACE (content);
-        testsupport::ScopedDataHome home;
+        PluginDataHome home;
         testsupport::writeTextFile (presetFolderIn (home).getChildFile ("_Default.zpradefault"), content);
 
         Vendrake3AudioProcessor processor;

@@ -47,7 +47,24 @@ TEST (PlatformFolders, LinuxFollowsXdgDataHome)
 
 TEST (PlatformFolders, CurrentFolderFollowsTheEnvironment)
 {
-    testsupport::ScopedDataHome home;
+    PluginDataHome home;
     EXPECT_EQ (PlatformFolders::presetFolder(), presetFolderIn (home));
     EXPECT_EQ (PlatformFolders::manualFile(), home.dataHome().getChildFile ("Kelmor/Vendrake 3/Vendrake_3_manual.pdf"));
 }
+
+#if JUCE_WINDOWS
+// Run by tests/windows/registry-case, with the registry values an installer leaves set by Wine's
+// reg tool or removed, and the folders the plug-in must then report in the environment.
+TEST (InstalledFolders, PresetFolderAndManualComeFromTheRegistry)
+{
+    const auto expectedPresets = juce::SystemStats::getEnvironmentVariable ("VENDRAKE3_EXPECTED_PRESET_FOLDER", {});
+    const auto expectedManual = juce::SystemStats::getEnvironmentVariable ("VENDRAKE3_EXPECTED_MANUAL", {});
+    ASSERT_FALSE (expectedPresets.isEmpty() || expectedManual.isEmpty()) << "run from tests/windows/registry-case";
+
+    const auto locations = PlatformFolders::current();
+    EXPECT_EQ (locations.presetFolder, expectedPresets);
+    EXPECT_EQ (locations.manualFile, expectedManual);
+    EXPECT_EQ (PlatformFolders::presetFolder(), juce::File (expectedPresets));
+    EXPECT_EQ (PlatformFolders::manualFile(), juce::File (expectedManual));
+}
+#endif

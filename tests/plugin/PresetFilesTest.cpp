@@ -22,7 +22,7 @@ namespace
 
     struct PresetFixture : ::testing::Test
     {
-        testsupport::ScopedDataHome home;
+        PluginDataHome home;
         Vendrake3AudioProcessor processor;
         juce::File folder { presetFolderIn (home) };
     };

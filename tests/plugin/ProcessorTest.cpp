@@ -1,10 +1,10 @@
-#include "TestSupport.h"
+#include "PluginTestSupport.h"
 
 #include "PluginProcessor.h"
 
 TEST (Processor, IdentityProgramsAndBuses)
 {
-    testsupport::ScopedDataHome home;
+    PluginDataHome home;
     std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
     ASSERT_NE (dynamic_cast<Vendrake3AudioProcessor*> (processor.get()), nullptr);
 
@@ -31,7 +31,7 @@ TEST (Processor, IdentityProgramsAndBuses)
 
 TEST (Processor, AcceptsAnyBusLayoutAndStoresTrackProperties)
 {
-    testsupport::ScopedDataHome home;
+    PluginDataHome home;
     Vendrake3AudioProcessor processor;
 
     EXPECT_EQ (processor.trackColour, juce::Colours::black);

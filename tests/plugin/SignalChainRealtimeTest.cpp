@@ -10,7 +10,7 @@ using chain::Settings;
 TEST (SignalChainRealtime, ProcessingAllocatesNothingAfterPrepare)
 {
    #if ! VENDRAKE3_COUNTS_ALLOCATIONS
-    GTEST_SKIP() << "the allocator is interposed by the sanitizer";
+    GTEST_SKIP() << "allocations are counted with glibc only, and not under a sanitizer";
    #else
     testsupport::ScopedDataHome home;
     juce::MidiBuffer midi;
@@ -86,6 +86,7 @@ TEST (SignalChainRealtime, ParametersChangeOnAnotherThreadWhileBlocksRun)
 
     // A meter reading the sources, as the editor's timer does.
     std::atomic<float> meterReading { 0.0f };
+    std::atomic<int> meterReads { 0 };
 
     std::thread meter ([&]
     {
@@ -94,8 +95,12 @@ TEST (SignalChainRealtime, ParametersChangeOnAnotherThreadWhileBlocksRun)
         while (! stop.load())
         {
             if (p->peakMeterSource.takeNewData())
+            {
                 for (int ch = 0; ch < p->peakMeterSource.getNumValues(); ++ch)
                     sum += p->peakMeterSource.getValue (ch) + p->rmsMeterSource.getValue (ch);
+
+                ++meterReads;
+            }
 
             std::this_thread::yield();
         }
@@ -106,8 +111,9 @@ TEST (SignalChainRealtime, ParametersChangeOnAnotherThreadWhileBlocksRun)
     auto buffer = chain::noise (2, 256, 3, 0.25f);
     int blocks = 0;
 
-    // At least a thousand blocks, and until the changing thread has gone round many times.
-    while (blocks < 1000 || changes.load() < 200)
+    // At least a thousand blocks, and until the changing thread has gone round many times and the
+    // meter has read a few times (threads start late under Wine).
+    while (blocks < 1000 || changes.load() < 200 || meterReads.load() < 10)
     {
         auto block = buffer;
         p->processBlock (block, midi);

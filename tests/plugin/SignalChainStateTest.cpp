@@ -6,7 +6,7 @@ namespace
 {
     struct FreshProcessor : ::testing::Test
     {
-        testsupport::ScopedDataHome home;
+        PluginDataHome home;
         Vendrake3AudioProcessor processor;
     };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestSupport.h"
+#include "PluginTestSupport.h"
 #include "PluginProcessor.h"
 
 #include <random>
@@ -60,7 +60,7 @@ namespace chain
     }
 
     /** A processor with numInputs and numOutputs channels and the given settings, prepared after
-        the settings so that no input gain ramp is pending. Hold a testsupport::ScopedDataHome
+        the settings so that no input gain ramp is pending. Hold a PluginDataHome
         first, so no default preset file is read. */
     inline std::unique_ptr<Vendrake3AudioProcessor> makeProcessor (int numInputs, int numOutputs, const Settings& settings = {},
                                                                    double sampleRate = 44100.0, int blockSize = 512)

@@ -10,7 +10,7 @@ namespace
 {
     struct SignalChain : ::testing::Test
     {
-        testsupport::ScopedDataHome home;
+        PluginDataHome home;
         juce::MidiBuffer midi;
     };
 

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "PluginTestSupport.h"
 
 #include "PluginProcessor.h"
 
@@ -26,7 +26,7 @@ namespace
 
     struct StateFixture : ::testing::Test
     {
-        testsupport::ScopedDataHome home;
+        PluginDataHome home;
         Vendrake3AudioProcessor processor;
     };
 }

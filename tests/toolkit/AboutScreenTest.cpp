@@ -87,7 +87,9 @@ TEST (AboutScreen, ContentSettersFillTextsAndLinks)
     screen.setVersion ("3.0.1 - VST3");
     screen.setWebLink (juce::URL ("https://www.example.com/product"));
 
-    const auto manual = juce::File ("/Library/Application Support/Kelmor/Vendrake 3/Vendrake_3_manual.pdf");
+    // An absolute path of the platform the test runs on.
+    const auto manual = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("Application Support/Kelmor/Vendrake 3/Vendrake_3_manual.pdf");
     screen.setManualPath (manual.getFullPathName());
 
     EXPECT_EQ (screen.titleLabel.getText(), "Vendrake 3");

@@ -157,7 +157,7 @@ namespace gallery
     {
         const auto picture = grid.createComponentSnapshot (grid.getLocalBounds(), false, 1.0f);
 
-        const auto file = juce::File (VENDRAKE3_TEST_BINARY_DIR).getChildFile (fileName);
+        const auto file = testsupport::buildTreeFile (VENDRAKE3_TEST_BINARY_DIR).getChildFile (fileName);
         file.deleteFile();
         {
             juce::FileOutputStream out (file);

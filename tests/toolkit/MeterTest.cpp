@@ -318,9 +318,11 @@ TEST (MeterNumberLines, PaintsGreyFiguresInsideTheirBoxes)
                 ++opaque;
             }
 
+            // Anti-aliasing may light the pixel row next to a box (the Windows system font's glyphs
+            // reach half a pixel further than Linux's).
             const auto inside = std::find_if (figures.begin(), figures.end(), [&] (const auto& f)
             {
-                return f.area.contains ((float) x + 0.5f, (float) y + 0.5f);
+                return f.area.expanded (0.0f, 1.0f).contains ((float) x + 0.5f, (float) y + 0.5f);
             });
 
             ASSERT_NE (inside, figures.end()) << "pixel outside every figure box: " << x << ", " << y;

@@ -37,8 +37,9 @@ namespace
         {
             std::vector<juce::String> names;
 
+            // Written with '/' whatever the platform's separator.
             for (const auto& f : manager.presetFiles)
-                names.push_back (f.getRelativePathFrom (folder));
+                names.push_back (f.getRelativePathFrom (folder).replaceCharacter ('\\', '/'));
 
             return names;
         }

@@ -88,7 +88,7 @@ TEST (FrameHandover, MissingChannelsAreSilentAndExtraOnesIgnored)
 TEST (FrameHandover, PushingAllocatesNothing)
 {
    #if ! VENDRAKE3_COUNTS_ALLOCATIONS
-    GTEST_SKIP() << "the allocator is interposed by the sanitizer";
+    GTEST_SKIP() << "allocations are counted with glibc only, and not under a sanitizer";
    #else
     MyScopeSource scope (2, 512);
     MyGoniometerSource goniometer;
