@@ -10,26 +10,23 @@ namespace
     constexpr float inputGainSkew = 3.801783561706543f;
     constexpr float frequencySkew = 0.3276902735233307f;
 
+    // A default preset gives each parameter the value that loading the same file would give it:
+    // the value clamped into the range and normalised, then read back as the parameter reads it.
     bool boolDefault (float value)
     {
-        return value != 0.0f; // a NaN compares unequal, so it counts as on
+        const Range range { 0.0f, 1.0f, 1.0f };
+        return range.convertTo0to1 (juce::jlimit (range.start, range.end, value)) >= 0.5f;
     }
 
-    int choiceDefault (float value, float builtIn, int numChoices)
+    int choiceDefault (float value, int numChoices)
     {
-        if (! std::isfinite (value))
-            value = builtIn;
-
-        // Limited to the valid indices: an out-of-range index would trip the framework's
-        // range assertion, and it clamps to the same index anyway.
-        return juce::jlimit (0, numChoices - 1, (int) juce::jlimit (-1.0e6f, 1.0e6f, value));
+        const Range range { 0.0f, (float) (numChoices - 1), 1.0f };
+        const auto plain = juce::jlimit (range.start, range.end, value);
+        return juce::roundToInt (range.convertFrom0to1 (range.convertTo0to1 (plain)));
     }
 
-    float floatDefault (float value, float builtIn, const Range& range)
+    float floatDefault (float value, const Range& range)
     {
-        if (std::isnan (value))
-            value = builtIn;
-
         return juce::jlimit (range.start, range.end, value);
     }
 }
@@ -39,18 +36,13 @@ float getDefaultValue (std::unique_ptr<juce::XmlElement>& xml, const juce::Strin
     if (xml == nullptr)
         return fallback;
 
-    for (auto* child : xml->getChildIterator())
-    {
-        if (child->getStringAttribute ("id") != parameterId)
-            continue;
+    auto value = fallback;
 
-        if (! child->hasAttribute ("value"))
-            return fallback;
+    for (const auto& entry : PresetFiles::readEntries (*xml))
+        if (entry.id == parameterId)
+            value = (float) entry.value;
 
-        return (float) child->getDoubleAttribute ("value");
-    }
-
-    return fallback;
+    return value;
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameters()
@@ -60,10 +52,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameters()
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameters (const juce::File& defaultPresetFile)
 {
-    std::unique_ptr<juce::XmlElement> xml;
-
-    if (defaultPresetFile.existsAsFile())
-        xml = juce::XmlDocument::parse (defaultPresetFile);
+    auto xml = PresetFiles::readPresetFile (defaultPresetFile);
 
     auto defaultFor = [&xml] (const char* id, float builtIn) { return getDefaultValue (xml, id, builtIn); };
 
@@ -78,7 +67,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameters (const juce
     auto floatParam = [&] (const char* id, const char* name, const Range& range, float builtIn, const char* label)
     {
         return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, range,
-                                                            floatDefault (defaultFor (id, builtIn), builtIn, range),
+                                                            floatDefault (defaultFor (id, builtIn), range),
                                                             juce::AudioParameterFloatAttributes().withLabel (label));
     };
 
@@ -90,15 +79,14 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameters (const juce
                 std::make_unique<juce::AudioParameterChoice> (
                     juce::ParameterID { ParamIDs::ChannelConfiguration_ID, 1 }, "Channel Mode", channelChoices,
                     choiceDefault (defaultFor (ParamIDs::ChannelConfiguration_ID, ParamDefaults::channelConfiguration),
-                                   ParamDefaults::channelConfiguration, channelChoices.size())),
+                                   channelChoices.size())),
                 floatParam (ParamIDs::Master_Mix_ID, "Mix", mixRange, ParamDefaults::masterMix, " %"),
                 floatParam (ParamIDs::InputGain_ID, "Input Gain", inputGainRange, ParamDefaults::inputGain, " dB"),
                 floatParam (ParamIDs::Boost_ID, "Boost", boostRange, ParamDefaults::boost, " dB"),
                 floatParam (ParamIDs::Frequency_ID, "Frequency", frequencyRange, ParamDefaults::frequency, " Hz"),
                 std::make_unique<juce::AudioParameterChoice> (
                     juce::ParameterID { ParamIDs::Mode_ID, 1 }, "Mode", modeChoices,
-                    choiceDefault (defaultFor (ParamIDs::Mode_ID, ParamDefaults::mode),
-                                   ParamDefaults::mode, modeChoices.size())),
+                    choiceDefault (defaultFor (ParamIDs::Mode_ID, ParamDefaults::mode), modeChoices.size())),
                 std::make_unique<juce::AudioParameterBool> (
                     juce::ParameterID { ParamIDs::Analog_ID, 0 }, "Analog",
                     boolDefault (defaultFor (ParamIDs::Analog_ID, ParamDefaults::analog))));

@@ -15,6 +15,22 @@ namespace ParamIDs
     inline constexpr const char* Analog_ID               = "Analog_ID";
 }
 
+/** The choices of Mode_ID by index. */
+enum class Mode : int
+{
+    classic = 0,
+    passive = 1,
+    combo = 2
+};
+
+/** The choices of ChannelConfiguration_ID by index. */
+enum class ChannelConfiguration : int
+{
+    stereo = 0,
+    mid = 1,     // only the mid signal (channel 0 after encoding) is processed
+    side = 2     // only the side signal (channel 1 after encoding)
+};
+
 /** Built-in defaults, used when the default preset file does not name a parameter. */
 namespace ParamDefaults
 {
@@ -29,12 +45,16 @@ namespace ParamDefaults
 }
 
 /** The parameter layout: eight parameters in host order; defaults come from the default preset
-    file in the platform's preset folder when it exists and names the parameter. */
+    file in the platform's preset folder when it is read and names the parameter, each the value
+    that loading the file would give it (a bool on at 0.5 and above, a choice rounded to the
+    nearest index, a float clamped into its range). */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameters();
 
 /** The same layout with the defaults read from the given default preset file. */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameters (const juce::File& defaultPresetFile);
 
-/** The "value" of the first direct child of xml whose "id" equals parameterId exactly, or
-    fallback when xml is null, no child matches or the matching child has no "value". */
+/** The value that loading xml as a preset would give parameterId: that of the last entry of
+    PresetFiles::readEntries whose id equals parameterId exactly (a missing "value" reads as
+    PresetFiles::missingValue, a value that is not a number counts as no entry), or fallback when
+    xml is null or holds no such entry. */
 float getDefaultValue (std::unique_ptr<juce::XmlElement>& xml, const juce::String& parameterId, float fallback);

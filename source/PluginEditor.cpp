@@ -1,4 +1,5 @@
 #include "PluginEditor.h"
+#include "EditorDesign.h"
 #include "PlatformFolders.h"
 #include "PresetFiles.h"
 
@@ -357,6 +358,14 @@ void Vendrake3AudioProcessorEditor::loadStrips()
     addAndMakeVisible (bottomBar);
 }
 
+void Vendrake3AudioProcessorEditor::addChoicesOf (const juce::String& parameterId, juce::ComboBox& box) const
+{
+    // The parameter's own choices, so the box and the host always show the same names.
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (processorRef.valueTreeState.getParameter (parameterId)))
+        for (int i = 0; i < choice->choices.size(); ++i)
+            box.addItem (choice->choices[i], i + 1);
+}
+
 juce::String Vendrake3AudioProcessorEditor::getParameterLabel (const juce::String& parameterId) const
 {
     if (auto* parameter = processorRef.valueTreeState.getParameter (parameterId))
@@ -430,9 +439,7 @@ void Vendrake3AudioProcessorEditor::setUpTopBar()
     mixKnob.slider.onValueChange = [this] { mixKnob.updateValue(); };
 
     auto& channels = channelBox.comboBox;
-    channels.addItem ("Stereo", 1);
-    channels.addItem ("Mid", 2);
-    channels.addItem ("Side", 3);
+    addChoicesOf (ParamIDs::ChannelConfiguration_ID, channels);
     channelBox.setToolTip ("Select the channel configuration", &hintLabel);
     channels.setLookAndFeel (&panelLookAndFeel);
     channels.onChange = [] {};
@@ -443,8 +450,7 @@ void Vendrake3AudioProcessorEditor::setUpTopBar()
 template <typename Knob>
 void Vendrake3AudioProcessorEditor::setUpImageKnob (Knob& knob, const juce::String& parameterId, const juce::String& knobName,
                                                     const juce::String& hint, int decimals, std::array<juce::Image, 3> modePictures,
-                                                    juce::Image basePicture, juce::Point<float> knobPosition,
-                                                    juce::Point<int> labelPosition)
+                                                    juce::Image basePicture, const EditorDesign::Knob& place)
 {
     auto& state = processorRef.valueTreeState;
     const auto suffix = getParameterLabel (parameterId);
@@ -472,10 +478,12 @@ void Vendrake3AudioProcessorEditor::setUpImageKnob (Knob& knob, const juce::Stri
     knob.valueLabel.updateText();
     knob.slider.onValueChange = [&knob] { knob.updateValue(); };
 
-    knob.knobX = knobPosition.x;
-    knob.knobY = knobPosition.y;
-    knob.labelX = labelPosition.x;
-    knob.labelY = labelPosition.y;
+    knob.knobX = (float) place.x;
+    knob.knobY = (float) place.y;
+    knob.labelX = place.valueText.getX();
+    knob.labelY = place.valueText.getY();
+    knob.labelWidth = place.valueText.getWidth();
+    knob.labelHeight = place.valueText.getHeight();
 }
 
 void Vendrake3AudioProcessorEditor::setUpModeButton (customBtn1& helper, int modeIndex, const juce::Image& on,
@@ -504,25 +512,22 @@ void Vendrake3AudioProcessorEditor::setUpMainArea()
                     { loadPicture (knob_input_gain_classic_png, knob_input_gain_classic_pngSize),
                       loadPicture (knob_input_gain_passive_png, knob_input_gain_passive_pngSize),
                       loadPicture (knob_input_gain_combo_png, knob_input_gain_combo_pngSize) },
-                    loadPicture (knob_input_gain_base_png, knob_input_gain_base_pngSize), { 892.0f, 338.0f }, { 917, 667 });
+                    loadPicture (knob_input_gain_base_png, knob_input_gain_base_pngSize), EditorDesign::inputGainKnob);
 
     setUpImageKnob (boostKnob, ParamIDs::Boost_ID, "Boost", "Boost Amount", 1,
                     { loadPicture (knob_boost_classic_png, knob_boost_classic_pngSize),
                       loadPicture (knob_boost_passive_png, knob_boost_passive_pngSize),
                       loadPicture (knob_boost_combo_png, knob_boost_combo_pngSize) },
-                    loadPicture (knob_boost_base_png, knob_boost_base_pngSize), { 386.0f, 176.0f }, { 498, 667 });
+                    loadPicture (knob_boost_base_png, knob_boost_base_pngSize), EditorDesign::boostKnob);
 
     setUpImageKnob (frequencyKnob, ParamIDs::Frequency_ID, "Frequency", "Boost Frequency", 0,
                     { loadPicture (knob_frequency_classic_png, knob_frequency_classic_pngSize),
                       loadPicture (knob_frequency_passive_png, knob_frequency_passive_pngSize),
                       loadPicture (knob_frequency_combo_png, knob_frequency_combo_pngSize) },
-                    loadPicture (knob_frequency_base_png, knob_frequency_base_pngSize), { 51.0f, 338.0f }, { 79, 667 });
+                    loadPicture (knob_frequency_base_png, knob_frequency_base_pngSize), EditorDesign::frequencyKnob);
 
     auto& modes = modeBox.comboBox;
-
-    if (auto* modeParameter = dynamic_cast<juce::AudioParameterChoice*> (state.getParameter (ParamIDs::Mode_ID)))
-        for (int i = 0; i < modeParameter->choices.size(); ++i)
-            modes.addItem (modeParameter->choices[i], i + 1);
+    addChoicesOf (ParamIDs::Mode_ID, modes);
 
     modeBox.setToolTip (" --- Mode", &hintLabel);
     modeBox.attachment = std::make_unique<ComboBoxAttachment> (state, ParamIDs::Mode_ID, modes);
@@ -531,13 +536,13 @@ void Vendrake3AudioProcessorEditor::setUpMainArea()
 
     setUpModeButton (classicButton, 0, loadPicture (button_classic_on_png, button_classic_on_pngSize),
                      loadPicture (button_classic_off_png, button_classic_off_pngSize),
-                     "Set to Classic Mode (Resonant High Pass Filter)", { 440, 47 });
+                     "Set to Classic Mode (Resonant High Pass Filter)", EditorDesign::modeButtons[0].getPosition());
     setUpModeButton (passiveButton, 1, loadPicture (button_passive_on_png, button_passive_on_pngSize),
                      loadPicture (button_passive_off_png, button_passive_off_pngSize),
-                     "Set to Passive Mode (Simultaneous Boost and Cut)", { 680, 47 });
+                     "Set to Passive Mode (Simultaneous Boost and Cut)", EditorDesign::modeButtons[1].getPosition());
     setUpModeButton (comboButton, 2, loadPicture (button_combo_on_png, button_combo_on_pngSize),
                      loadPicture (button_combo_off_png, button_combo_off_pngSize),
-                     "Set to Combo Mode (Passive with High Pass Filter)", { 919, 47 });
+                     "Set to Combo Mode (Passive with High Pass Filter)", EditorDesign::modeButtons[2].getPosition());
 
     analogButton.onImage = loadPicture (button_analog_on_png, button_analog_on_pngSize);
     analogButton.offImage = loadPicture (button_analog_off_png, button_analog_off_pngSize);
@@ -549,14 +554,14 @@ void Vendrake3AudioProcessorEditor::setUpMainArea()
     analogButton.attachment = std::make_unique<ButtonAttachment> (state, ParamIDs::Analog_ID, analogButton.button);
     analogButton.setToolTip ("Analog Mode", &hintLabel, "On", "Off");
     analogButton.button.onClick = [this] { analogButton.updateValue(); };
-    buttonPositions[3] = { 106, 54 };
+    buttonPositions[3] = EditorDesign::analogButton.getPosition();
 }
 
 void Vendrake3AudioProcessorEditor::setUpAboutScreen()
 {
     aboutScreen.setTitle ("Vendrake 3");
     aboutScreen.setLookAndFeel (&aboutLookAndFeel);
-    versionString = juce::String ("3.0.1 - ") + juce::AudioProcessor::getWrapperTypeDescription (processorRef.wrapperType);
+    versionString = juce::String (JucePlugin_VersionString) + " - " + juce::AudioProcessor::getWrapperTypeDescription (processorRef.wrapperType);
     aboutScreen.setVersion (versionString);
     webLink = VENDRAKE3_WEB_LINK;
     aboutScreen.setWebLink (juce::URL (webLink));
@@ -721,8 +726,9 @@ void Vendrake3AudioProcessorEditor::resized()
     mainLookAndFeel.thumbSize = 15.0f * scale;
     panelLookAndFeel.outlineCornerSize = 15.0f * scale;
 
-    modeBox.comboBox.setBounds (roundHalfUp (modeBoxX * s), roundHalfUp (modeBoxY * s),
-                                roundHalfUp (modeBoxWidth * s), roundHalfUp (modeBoxHeight * s));
+    const auto& box = EditorDesign::modeBox;
+    modeBox.comboBox.setBounds (roundHalfUp (box.getX() * s), roundHalfUp (box.getY() * s),
+                                roundHalfUp (box.getWidth() * s), roundHalfUp (box.getHeight() * s));
 
     customBtn1* const pictureButtons[] = { &classicButton, &passiveButton, &comboButton, &analogButton };
 
@@ -733,7 +739,7 @@ void Vendrake3AudioProcessorEditor::resized()
                                              truncated (picture.getWidth() * s), truncated (picture.getHeight() * s));
     }
 
-    const auto meterWidth = truncated (86.0 * s);
+    const auto meterWidth = truncated (EditorDesign::meterWell.getWidth() * s);
     peakMeter.setBounds (background.getWidth() - meterWidth, 0, meterWidth, background.getHeight());
     rmsMeter.setBounds (background.getWidth() - meterWidth, 0, meterWidth, background.getHeight());
 
@@ -812,9 +818,8 @@ void Vendrake3AudioProcessorEditor::PresetChanged (MyPresetManager* manager)
 
     const auto file = presetManager.presetFiles[(size_t) id - 1];
 
-    if (file.existsAsFile())
-        if (const auto xml = juce::XmlDocument::parse (file))
-            PresetFiles::loadIntoParameters (processorRef.valueTreeState, *xml);
+    if (const auto xml = PresetFiles::readPresetFile (file))
+        PresetFiles::loadIntoParameters (processorRef.valueTreeState, *xml);
 
     processorRef.lastPresetName = presetManager.presetBox.getText();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorDesign.h"
 #include "PluginProcessor.h"
 
 //==============================================================================
@@ -233,8 +234,6 @@ public:
     /** The design size when the pictures carry none (a picture failed to decode). */
     static constexpr int fallbackDesignWidth = 1347, fallbackDesignHeight = 944;
 
-    /** modeBox's rectangle in design pixels; the box is never shown. */
-    static constexpr int modeBoxX = 650, modeBoxY = 150, modeBoxWidth = 150, modeBoxHeight = 45;
 
 private:
     juce::Image loadPicture (const char* pngData, int pngSize);
@@ -250,7 +249,7 @@ private:
     template <typename Knob>
     void setUpImageKnob (Knob&, const juce::String& parameterId, const juce::String& knobName,
                          const juce::String& hint, int decimals, std::array<juce::Image, 3> modePictures,
-                         juce::Image basePicture, juce::Point<float> knobPosition, juce::Point<int> labelPosition);
+                         juce::Image basePicture, const EditorDesign::Knob& place);
     void setUpModeButton (customBtn1&, int modeIndex, const juce::Image& on, const juce::Image& off, const juce::String& hint,
                           juce::Point<int> position);
     void setUpAboutScreen();
@@ -267,6 +266,9 @@ private:
     void showNotes();
 
     juce::String getParameterLabel (const juce::String& parameterId) const;
+
+    /** The choices of a choice parameter as the box's items, ids from 1. */
+    void addChoicesOf (const juce::String& parameterId, juce::ComboBox& box) const;
 
     std::array<juce::Point<int>, 4> buttonPositions;   // classic, passive, combo, analog (design pixels)
 

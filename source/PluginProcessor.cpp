@@ -1,12 +1,13 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
+#include "StateChunk.h"
 
 namespace
 {
-    const juce::Identifier parametersType { "Parameters" };
-    const juce::Identifier editorType { "editor" };
-    const juce::Identifier lastPresetType { "lastpreset" };
-    const juce::Identifier descriptionType { "description" };
+    const juce::Identifier parametersType { MyPresetTags::parameters };
+    const juce::Identifier editorType { MyPresetTags::editor };
+    const juce::Identifier lastPresetType { MyPresetTags::lastPreset };
+    const juce::Identifier descriptionType { MyPresetTags::description };
 
     juce::ValueTree getOrAppendChild (juce::ValueTree& parent, const juce::Identifier& type)
     {
@@ -47,31 +48,9 @@ namespace
             source.setNumValues (numOutputs);
     }
 
-    /** Grows a working buffer to at least numChannels × numSamples; never shrinks it. */
-    void ensureCapacity (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
-    {
-        if (buffer.getNumChannels() < numChannels || buffer.getNumSamples() < numSamples)
-            buffer.setSize (juce::jmax (numChannels, buffer.getNumChannels()),
-                            juce::jmax (numSamples, buffer.getNumSamples()), false, false, true);
-    }
 
-    void copyChannels (juce::AudioBuffer<float>& destination, const juce::AudioBuffer<float>& source, int numChannels, int numSamples)
-    {
-        for (int ch = 0; ch < numChannels; ++ch)
-            juce::FloatVectorOperations::copy (destination.getWritePointer (ch), source.getReadPointer (ch), numSamples);
-    }
 
-    /** The first numChannels × numSamples of a working buffer (empty without channels). */
-    juce::dsp::AudioBlock<float> blockOf (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
-    {
-        return juce::dsp::AudioBlock<float> (buffer.getArrayOfWritePointers(), (size_t) numChannels, (size_t) numSamples);
-    }
 
-    template <typename Processor>
-    void processInPlace (juce::dsp::AudioBlock<float> block, Processor&& process)
-    {
-        process (juce::dsp::ProcessContextReplacing<float> (block));
-    }
 }
 
 //==============================================================================
@@ -83,11 +62,11 @@ Vendrake3AudioProcessor::Vendrake3AudioProcessor()
 {
     // The settings, filters, saturator, band gains, followers and meter sources are built by
     // their member initialisers; here they are tuned.
-    setUpFilter (resonantHighPass, 2, (double) 0.707f, 1.0);
-    setUpFilter (comboHighPass, 14, 0.5, 1.0);
-    setUpFilter (boostLowPass, 13, (double) 0.707f, 1.0);
-    setUpFilter (cutLowPass, 13, (double) 0.707f, 1.0);
-    setUpFilter (analogLowPass, 0, 0.5, 0.5);
+    setUpFilter (resonantHighPass, MyFilterType::highPass, (double) 0.707f, 1.0);
+    setUpFilter (comboHighPass, MyFilterType::onePoleHighPass, 0.5, 1.0);
+    setUpFilter (boostLowPass, MyFilterType::onePoleLowPass, (double) 0.707f, 1.0);
+    setUpFilter (cutLowPass, MyFilterType::onePoleLowPass, (double) 0.707f, 1.0);
+    setUpFilter (analogLowPass, MyFilterType::lowPass, 0.5, 0.5);
 
     // A knee at 0.05 on both halves: linear with gain 1 below 0.0125 at the input, towards ±0.25.
     saturator.positiveThreshold = saturator.negativeThreshold = 0.05f;
@@ -119,6 +98,7 @@ Vendrake3AudioProcessor::Vendrake3AudioProcessor()
 Vendrake3AudioProcessor::~Vendrake3AudioProcessor()
 {
     editorResizer.cancelPendingUpdate();
+    sessionWriter.cancelPendingUpdate();
 }
 
 const juce::String Vendrake3AudioProcessor::getName() const      { return "Vendrake 3"; }
@@ -153,6 +133,7 @@ void Vendrake3AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (0, samplesPerBlock), (juce::uint32) numOutputs };
 
     previousInputGain = inputGain.load();
+    tuningSampleRate = sampleRate;
 
     for (auto* filter : { &boostLowPass, &cutLowPass, &resonantHighPass, &comboHighPass, &analogLowPass })
         filter->prepare (spec);
@@ -164,171 +145,40 @@ void Vendrake3AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     channelCountSource.setValue (1, (float) numOutputs);
     channelCountSource.setNewData (true);
 
-    for (auto* buffer : { &dry, &band1, &band2 })
-        ensureCapacity (*buffer, numInputs, samplesPerBlock);
 }
 
 void Vendrake3AudioProcessor::releaseResources()
 {
 }
 
-//==============================================================================
-void Vendrake3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+namespace ProcessorStages
 {
-    const juce::ScopedNoDenormals noDenormals;
-
-    const auto n = buffer.getNumSamples();
-    const auto ins = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
-    const auto outs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
-
-    blockMix = mix.load();
-
-    for (auto* filter : { &boostLowPass, &cutLowPass, &resonantHighPass, &comboHighPass, &analogLowPass })
-        filter->applyPendingCoefficients();
-
-    // Extra outputs carry the last input channel.
-    for (int ch = ins; ch < outs; ++ch)
+    int channelSelectionFor (ChannelConfiguration configuration) noexcept
     {
-        buffer.clear (ch, 0, n);
-
-        if (ins > 0)
-            buffer.copyFrom (ch, 0, buffer, ins - 1, 0, n);
-    }
-
-    // An empty block has nothing to process. It also leaves the input gain ramp pending, so a
-    // change that arrives with it (hosts deliver automation that way) still ramps in the next
-    // block instead of stepping.
-    if (! enabled.load() || n == 0)
-    {
-        if (ins > 0)
-            updateMeters (buffer, ins);
-
-        return;
-    }
-
-    // Read once, so that the whole block follows one set of settings.
-    const auto configuration = channelConfiguration.load();
-    const auto blockMode = mode.load();
-    const auto blockAnalog = analog.load();
-    const auto targetInputGain = inputGain.load();
-    const auto midSide = ins == 2 && (configuration == 1 || configuration == 2);
-
-    // A channel takes the bands back when every channel is processed, or when it carries the mid
-    // (channel 0) or side (channel 1) signal of a stereo output.
-    const auto takesBands = [configuration, outs] (int ch)
-    {
-        return configuration == 0 || (outs == 2 && ((ch == 0 && configuration == 1) || (ch == 1 && configuration == 2)));
-    };
-
-    for (auto* working : { &dry, &band1, &band2 })
-        ensureCapacity (*working, ins, n);
-
-    copyChannels (dry, buffer, ins, n);
-
-    if (midSide)
-    {
-        auto* left = buffer.getWritePointer (0);
-        auto* right = buffer.getWritePointer (1);
-
-        for (int i = 0; i < n; ++i)
+        switch (configuration)
         {
-            const auto l = left[i], r = right[i];
-            left[i] = l + r;
-            right[i] = l - r;
-        }
-    }
-
-    {
-        const auto startGain = (float) previousInputGain, endGain = (float) targetInputGain;
-
-        if (midSide)
-            buffer.applyGainRamp (configuration == 1 ? 0 : 1, 0, n, startGain, endGain);
-        else
-            buffer.applyGainRamp (0, n, startGain, endGain);
-
-        previousInputGain = targetInputGain;
-    }
-
-    if (blockMode == 0)
-    {
-        if (blockAnalog)
-        {
-            copyChannels (band1, buffer, ins, n);
-            processInPlace (blockOf (band1, ins, n), [this] (const auto& context) { saturator.processKnee (context); });
-            processInPlace (blockOf (band1, ins, n), [this] (const auto& context) { analogLowPass.process (context); });
-
-            for (int ch = 0; ch < ins; ++ch)
-                if (takesBands (ch))
-                    buffer.addFrom (ch, 0, band1, ch, 0, n);
+            case ChannelConfiguration::mid:     return 0;
+            case ChannelConfiguration::side:    return 1;
+            case ChannelConfiguration::stereo:  break;
         }
 
-        processInPlace (juce::dsp::AudioBlock<float> (buffer), [this] (const auto& context) { resonantHighPass.process (context); });
+        return -1;
     }
-    else
+
+    /** Any index other than Classic's and Combo's runs the Passive chain. */
+    Mode modeFor (int index) noexcept
     {
-        copyChannels (band1, buffer, ins, n);
-
-        if (blockAnalog)
-            processInPlace (blockOf (band1, ins, n), [this] (const auto& context) { saturator.processKnee (context); });
-
-        copyChannels (band2, band1, ins, n);
-
-        processInPlace (blockOf (band1, ins, n), [this] (const auto& context) { boostLowPass.process (context); });
-        processInPlace (blockOf (band2, ins, n), [this] (const auto& context) { cutLowPass.process (context); });
-
-        if (blockMode == 2)
-            processInPlace (blockOf (band1, ins, n), [this] (const auto& context) { comboHighPass.process (context); });
-
-        const auto gainOfBoost = boostGain.load(), gainOfCut = cutGain.load();
-
-        for (int ch = 0; ch < ins; ++ch)
-        {
-            if (takesBands (ch))
-            {
-                buffer.addFrom (ch, 0, band1, ch, 0, n, gainOfBoost);
-                buffer.addFrom (ch, 0, band2, ch, 0, n, gainOfCut);
-            }
-        }
+        return index == (int) Mode::classic ? Mode::classic
+             : index == (int) Mode::combo   ? Mode::combo
+                                            : Mode::passive;
     }
 
-    if (midSide)
+    ChannelConfiguration configurationFor (int index) noexcept
     {
-        auto* mid = buffer.getWritePointer (0);
-        auto* side = buffer.getWritePointer (1);
-
-        for (int i = 0; i < n; ++i)
-        {
-            const auto m = mid[i], sd = side[i];
-            mid[i] = (m + sd) * 0.5f;
-            side[i] = (m - sd) * 0.5f;
-        }
+        return index == (int) ChannelConfiguration::mid  ? ChannelConfiguration::mid
+             : index == (int) ChannelConfiguration::side ? ChannelConfiguration::side
+                                                         : ChannelConfiguration::stereo;
     }
-
-    buffer.applyGain (blockMix);
-
-    for (int ch = 0; ch < ins; ++ch)
-        buffer.addFrom (ch, 0, dry, ch, 0, n, 1.0f - blockMix);
-
-    if (ins > 0)
-        updateMeters (buffer, ins);
-}
-
-void Vendrake3AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    const juce::ScopedNoDenormals noDenormals;
-    const auto ins = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
-
-    if (ins > 0)
-        updateMeters (buffer, ins);
-}
-
-void Vendrake3AudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
-{
-    const juce::ScopedNoDenormals noDenormals;
-    const auto ins = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
-
-    if (ins > 0)
-        updateMeters (buffer, ins);
 }
 
 //==============================================================================
@@ -434,19 +284,588 @@ namespace
     }
 }
 
-template <typename SampleType>
-void Vendrake3AudioProcessor::updateMeters (const juce::AudioBuffer<SampleType>& buffer, int numChannels) noexcept
+//==============================================================================
+namespace ProcessorLanes
 {
-    // Only the channels that both followers hold state for.
-    numChannels = std::min ({ numChannels, peakEnvelope.numChannels, rmsEnvelope.numChannels,
-                              (int) peakEnvelope.levels.size(), (int) peakEnvelope.releaseNow.size(),
-                              (int) rmsEnvelope.levels.size() });
+    using L = MyFloatLanes::Float4;
+    using Mask = L::Mask;
 
-    const auto* const* channels = buffer.getArrayOfReadPointers();
+    Mask maskOf (bool lane0, bool lane1) noexcept
+    {
+        const float lanes[4] = { lane0 ? 1.0f : 0.0f, lane1 ? 1.0f : 0.0f, 0.0f, 0.0f };
+        return MyFloatLanes::greaterThan (L::load (lanes), L::broadcast (0.5f));
+    }
+
+    /** One of the processor's filters on a pair of channels in lanes 0 and 1, as its own runner
+        would run them: a lane whose channel the filter does not run (not selected, not prepared,
+        beyond numChannels) passes its input through and keeps its state. */
+    struct FilterOnPair
+    {
+        FilterOnPair (MyIIRFilter2<float>& f, int firstChannel, int count, int numChannels, int selection) noexcept
+            : filter (f), first (firstChannel)
+        {
+            float x1[4] = {}, x2[4] = {}, y1[4] = {}, y2[4] = {};
+
+            for (int k = 0; k < 2; ++k)
+            {
+                const auto ch = first + k;
+                runs[k] = k < count && ch < numChannels && ch < (int) f.x1.size() && (selection < 0 || selection == ch)
+                       && f.enabled.load (std::memory_order_relaxed);
+
+                if (runs[k])
+                {
+                    x1[k] = f.x1[(size_t) ch];  x2[k] = f.x2[(size_t) ch];
+                    y1[k] = f.y1[(size_t) ch];  y2[k] = f.y2[(size_t) ch];
+                }
+            }
+
+            lanes = maskOf (runs[0], runs[1]);
+            state = { L::broadcast (f.b0), L::broadcast (f.b1), L::broadcast (f.b2), L::broadcast (f.a1), L::broadcast (f.a2),
+                      L::load (x1), L::load (x2), L::load (y1), L::load (y2) };
+            gain = L::broadcast (f.outputGain);
+        }
+
+        /** The plain biquad runner: one step, times the output gain. Where masked, the lanes of
+            mask (the filter's own, or one that the caller knows equal to it) take the result. */
+        template <bool masked> forcedinline L biquad (L x, const Mask& mask) noexcept           { return pick<masked> (mask, state.step (x) * gain, x); }
+        template <bool masked> forcedinline L onePoleLowPass (L x, const Mask& mask) noexcept   { return pick<masked> (mask, state.onePoleLowPassStep (x), x); }
+        template <bool masked> forcedinline L onePoleHighPass (L x, const Mask& mask) noexcept  { return pick<masked> (mask, state.onePoleHighPassStep (x), x); }
+
+        template <bool masked>
+        static forcedinline L pick (const Mask& mask, L filtered, L x) noexcept
+        {
+            if constexpr (masked)
+                return MyFloatLanes::select (mask, filtered, x);
+            else
+                return filtered;
+        }
+
+        /** Whether the filter runs exactly these lanes. */
+        bool runsExactly (bool lane0, bool lane1) const noexcept   { return runs[0] == lane0 && runs[1] == lane1; }
+
+        /** Back into the filter, and a channel whose state is no longer finite starts afresh. */
+        void store() noexcept
+        {
+            for (int k = 0; k < 2; ++k)
+            {
+                if (! runs[k])
+                    continue;
+
+                const auto ch = (size_t) (first + k);
+                filter.x1[ch] = state.x1.get (k);  filter.x2[ch] = state.x2.get (k);
+                filter.y1[ch] = state.y1.get (k);  filter.y2[ch] = state.y2.get (k);
+                filter.resetChannelUnlessFinite (ch);
+            }
+        }
+
+        MyIIRFilter2<float>& filter;
+        int first;
+        bool runs[2] {};
+        Mask lanes;
+        MyIIRFilterLanes::BiquadLanes<L> state;
+        L gain;
+    };
+
+    /** Lanes 0 and 1 become lane 0 + lane 1 and lane 0 − lane 1 (mid and side from left and right,
+        or twice left and right from mid and side). */
+    forcedinline L sumAndDifference (L x, Mask) noexcept
+    {
+        return MyFloatLanes::sumAndDifference (x);
+    }
+}
+
+bool Vendrake3AudioProcessor::BlockSettings::takesBands (int ch) const noexcept
+{
+    return channelSelection < 0 || (numOutputs == 2 && ch == channelSelection);
+}
+
+void Vendrake3AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const auto ins = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+    const auto outs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    blockMix = mix.load();
+    applyPendingTuning();
+    copyLastInputToExtraOutputs (buffer, ins, outs);
+
+    // An empty block has nothing to process. It also leaves the input gain ramp pending, so a
+    // change that arrives with it (hosts deliver automation that way) still ramps in the next
+    // block instead of stepping.
+    if (! enabled.load() || buffer.getNumSamples() == 0)
+    {
+        if (ins > 0)
+            updateMeters (buffer, ins);
+
+        return;
+    }
+
+    const auto block = readBlockSettings (buffer);
+
+    switch (block.mode)
+    {
+        case Mode::classic:  block.analog ? runChain<Mode::classic, true> (buffer, block) : runChain<Mode::classic, false> (buffer, block); break;
+        case Mode::passive:  block.analog ? runChain<Mode::passive, true> (buffer, block) : runChain<Mode::passive, false> (buffer, block); break;
+        case Mode::combo:    block.analog ? runChain<Mode::combo, true> (buffer, block)   : runChain<Mode::combo, false> (buffer, block);   break;
+    }
+
+    if (ins > 0)
+        publishMeters (ins);
+}
+
+void Vendrake3AudioProcessor::applyPendingTuning() noexcept
+{
+    // A tuning that a busy filter held up is finished here, without waiting either.
+    if (retuneRequested.load (std::memory_order_relaxed))
+        retune();
+
+    MyIIRFilter2<float>* const filters[] = { &boostLowPass, &cutLowPass, &resonantHighPass, &comboHighPass, &analogLowPass };
+
+    // A tuning being written now: this block keeps the previous one throughout.
+    const auto sequence = tuningSequence.load (std::memory_order_acquire);
+
+    if ((sequence & 1) != 0)
+        return;
+
+    std::array<MyIIRFilter2<float>::FloatSet, std::size (filters)> previous;
+
+    for (size_t i = 0; i < std::size (filters); ++i)
+    {
+        previous[i] = filters[i]->getFloatSet();
+        filters[i]->applyPendingCoefficients();
+    }
+
+    const auto gainOfBoost = boostGain.load (std::memory_order_relaxed);
+    const auto gainOfCut = cutGain.load (std::memory_order_relaxed);
+
+    std::atomic_thread_fence (std::memory_order_acquire);
+
+    // A tuning was written meanwhile, so the sets just taken may mix two: back to the previous
+    // ones, and the next block takes the new tuning whole.
+    if (tuningSequence.load (std::memory_order_relaxed) != sequence)
+    {
+        for (size_t i = 0; i < std::size (filters); ++i)
+        {
+            filters[i]->setFloatSet (previous[i]);
+            filters[i]->markDirty();
+        }
+
+        return;
+    }
+
+    blockBoostGain = gainOfBoost;
+    blockCutGain = gainOfCut;
+}
+
+void Vendrake3AudioProcessor::copyLastInputToExtraOutputs (juce::AudioBuffer<float>& buffer, int numInputs, int numOutputs) noexcept
+{
+    const auto n = buffer.getNumSamples();
+
+    for (int ch = numInputs; ch < numOutputs; ++ch)
+    {
+        buffer.clear (ch, 0, n);
+
+        if (numInputs > 0)
+            buffer.copyFrom (ch, 0, buffer, numInputs - 1, 0, n);
+    }
+}
+
+Vendrake3AudioProcessor::BlockSettings Vendrake3AudioProcessor::readBlockSettings (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    BlockSettings b {};
+    b.numInputs = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+    b.numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    b.numSamples = buffer.getNumSamples();
+    b.numChannels = buffer.getNumChannels();
+    b.mode = ProcessorStages::modeFor (mode.load());
+    b.configuration = ProcessorStages::configurationFor (channelConfiguration.load());
+    b.channelSelection = ProcessorStages::channelSelectionFor (b.configuration);
+    b.analog = analog.load();
+    b.midSide = b.numInputs == 2 && b.configuration != ChannelConfiguration::stereo;
+
+    const auto targetInputGain = inputGain.load();
+    b.startGain = (float) previousInputGain;
+    b.endGain = (float) targetInputGain;
+    previousInputGain = targetInputGain;
+
+    b.boostGain = blockBoostGain;
+    b.cutGain = blockCutGain;
+    b.mix = blockMix;
+    return b;
+}
+
+template <Mode mode, bool analog>
+void Vendrake3AudioProcessor::runChain (juce::AudioBuffer<float>& buffer, const BlockSettings& b) noexcept
+{
+    // Channel pairs side by side in lanes: every channel's float operations in its own order, but
+    // the feedback chains of its filters and meter followers overlap within one pass.
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    const auto numChannels = buffer.getNumChannels();
 
     for (int first = 0; first < numChannels; first += 2)
     {
-        const auto count = juce::jmin (2, numChannels - first);
+        // Both channels inputs, processed and taking the bands: no lane needs to be masked.
+        const auto everyLane = ! b.midSide && b.channelSelection < 0 && first + 1 < b.numInputs
+                            && first + 1 < (int) resonantHighPass.x1.size();
+
+        if (numChannels - first == 1)
+            runPair<mode, analog, false, 1, LaneShape::masked> (channels + first, first, b);
+        else if (b.midSide && first == 0 && midSideRunsOneSignal (b))
+            b.channelSelection == 0 ? runMidSide<mode, analog, 0> (channels, b) : runMidSide<mode, analog, 1> (channels, b);
+        else if (b.midSide && first == 0)
+            runPair<mode, analog, true, 2, LaneShape::masked> (channels, 0, b);
+        else if (everyLane)
+            runPair<mode, analog, false, 2, LaneShape::everyLane> (channels + first, first, b);
+        else
+            runPair<mode, analog, false, 2, LaneShape::masked> (channels + first, first, b);
+    }
+}
+
+template <Mode mode, bool analog, bool midSide, int numLanes, Vendrake3AudioProcessor::LaneShape shape>
+void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const BlockSettings& b) noexcept
+{
+    using namespace MyFloatLanes;
+    using ProcessorLanes::L;
+    using ProcessorLanes::Mask;
+    using ProcessorLanes::maskOf;
+
+    const auto ch0 = first, ch1 = first + 1;
+    const auto isInput = [&b] (int ch) { return ch < b.numInputs; };
+    const auto selected = [&b] (int ch) { return b.channelSelection < 0 || ch == b.channelSelection; };
+    const auto exists = [] (int k) { return k < numLanes; };
+
+    // Which lanes each step touches: the dry signal and the bands belong to the input channels;
+    // with mid/side only the processed signal gets the input gain.
+    const auto inputLanes = maskOf (isInput (ch0), exists (1) && isInput (ch1));
+    const auto gainLanes = maskOf (! b.midSide || selected (ch0), exists (1) && (! b.midSide || selected (ch1)));
+    const auto kneeLanes = maskOf (isInput (ch0) && selected (ch0), exists (1) && isInput (ch1) && selected (ch1));
+    const auto bandLanes = maskOf (isInput (ch0) && b.takesBands (ch0), exists (1) && isInput (ch1) && b.takesBands (ch1));
+    const auto lane0 = maskOf (true, false);
+
+    ProcessorLanes::FilterOnPair highPass (resonantHighPass, first, numLanes, b.numChannels, b.channelSelection);
+    ProcessorLanes::FilterOnPair lowPass (analogLowPass, first, numLanes, b.numInputs, b.channelSelection);
+    ProcessorLanes::FilterOnPair boostBand (boostLowPass, first, numLanes, b.numInputs, b.channelSelection);
+    ProcessorLanes::FilterOnPair cutBand (cutLowPass, first, numLanes, b.numInputs, b.channelSelection);
+    ProcessorLanes::FilterOnPair comboBand (comboHighPass, first, numLanes, b.numInputs, b.channelSelection);
+
+    constexpr auto masked = shape != LaneShape::everyLane;
+
+    /** The step's result on its lanes. */
+    const auto pick = [] (const Mask& lanes, L ifTrue, L ifFalse)
+    {
+        if constexpr (shape == LaneShape::everyLane)
+            return ifTrue;
+        else
+            return select (lanes, ifTrue, ifFalse);
+    };
+
+    const auto zero = L::broadcast (0.0f);
+    const auto boostGainLanes = L::broadcast (b.boostGain), cutGainLanes = L::broadcast (b.cutGain);
+    const auto mixLanes = L::broadcast (b.mix), dryLanes = L::broadcast (1.0f - b.mix), half = L::broadcast (0.5f);
+
+    // The input gain as the framework's ramp: a constant gain of 1 leaves the samples alone and
+    // one of 0 clears them; a ramp starts at the old gain and steps by (new − old) / n.
+    const auto ramps = b.startGain != b.endGain;
+    const auto gainApplies = ramps || b.startGain != 1.0f;
+    const auto gainClears = ! ramps && b.startGain == 0.0f;
+    const auto gainStep = L::broadcast (ramps ? (b.endGain - b.startGain) / (float) b.numSamples : 0.0f);
+
+    /** Dry copy, mid/side encode and input gain of frame i; gain advances along the ramp. */
+    const auto input = [&] (int i, L& gain, L& dry) noexcept
+    {
+        auto x = L::template gather<numLanes> (channels, (size_t) i);
+        dry = x;
+
+        if constexpr (midSide)
+            x = ProcessorLanes::sumAndDifference (x, lane0);
+
+        if (gainApplies)
+        {
+            x = pick (gainLanes, gainClears ? zero : x * gain, x);
+            gain = gain + gainStep;
+        }
+
+        return x;
+    };
+
+    const auto meteredChannels = meteredChannelCount (b.numInputs);
+    const auto metered = juce::jlimit (0, numLanes, meteredChannels - first);
+    FollowerPair meters (peakEnvelope, rmsEnvelope, first, metered);
+
+    auto gain = L::broadcast (b.startGain);
+    auto kneeGain = gain;
+
+    // The knee has no state, so with Analog on it runs ahead on a short stretch of frames, four
+    // values at a time, and the pass below takes its results.
+    constexpr int stretch = (int) std::tuple_size<decltype (kneeScratch)>::value / 2;
+    const Distortion2<float>::KneeLanes<L> knee (saturator);
+
+    for (int start = 0; start < b.numSamples; start += stretch)
+    {
+        const auto end = juce::jmin (b.numSamples, start + stretch);
+
+        if constexpr (analog)
+        {
+            // Two frames to a register, so that the knee reads back whole stores.
+            for (int i = start; i < end; i += 2)
+            {
+                L dry;
+                const auto a = input (i, kneeGain, dry);
+                const auto next = i + 1 < end ? input (i + 1, kneeGain, dry) : zero;
+                knee (lowHalves (a, next)).store (kneeScratch.data() + 2 * (i - start));
+            }
+        }
+
+        for (int i = start; i < end; ++i)
+        {
+            L dry;
+            auto x = input (i, gain, dry);
+
+            // The mode's chain.
+            [[maybe_unused]] L saturated;
+
+            if constexpr (analog)
+                saturated = pick (kneeLanes, L::loadLowPair (kneeScratch.data() + 2 * (i - start)), x);
+
+            if constexpr (mode == Mode::classic)
+            {
+                if constexpr (analog)
+                {
+                    const auto band = lowPass.biquad<masked> (saturated, lowPass.lanes);
+                    x = pick (bandLanes, x + band, x);
+                }
+
+                x = highPass.biquad<masked> (x, highPass.lanes);
+            }
+            else
+            {
+                auto boost = analog ? saturated : x;
+                auto cut = boost;
+                boost = boostBand.onePoleLowPass<masked> (boost, boostBand.lanes);
+                cut = cutBand.onePoleLowPass<masked> (cut, cutBand.lanes);
+
+                if constexpr (mode == Mode::combo)
+                    boost = comboBand.onePoleHighPass<masked> (boost, comboBand.lanes);
+
+                // A band gain of exactly 0 adds nothing, not even a signed zero.
+                if (b.boostGain != 0.0f)
+                    x = pick (bandLanes, x + boost * boostGainLanes, x);
+
+                if (b.cutGain != 0.0f)
+                    x = pick (bandLanes, x + cut * cutGainLanes, x);
+            }
+
+            if constexpr (midSide)
+                x = ProcessorLanes::sumAndDifference (x, lane0) * half;
+
+            // Wet and dry: a wet level of 1 leaves the samples alone and one of 0 clears them; no
+            // dry signal goes to a channel without input.
+            if (b.mix != 1.0f)
+            {
+                x = b.mix == 0.0f ? zero : x * mixLanes;
+                x = pick (inputLanes, x + dry * dryLanes, x);
+            }
+
+            x.template scatter<numLanes> (channels, (size_t) i);
+
+            if (metered > 0)
+                meters.step (lowHalves (absOf (x), x * x));
+        }
+    }
+
+    // One by one: through a list of their addresses the compiler would keep the filters' state in
+    // memory during the loop, and every sample would wait for it.
+    highPass.store();
+    lowPass.store();
+    boostBand.store();
+    cutBand.store();
+    comboBand.store();
+
+    if (metered > 0)
+        meters.storeInto (peakEnvelope, rmsEnvelope);
+}
+
+bool Vendrake3AudioProcessor::midSideRunsOneSignal (const BlockSettings& b) const noexcept
+{
+    // A stereo output, and every filter prepared for the processed channel.
+    const auto processed = (size_t) b.channelSelection;
+
+    for (const auto* f : { &resonantHighPass, &analogLowPass, &boostLowPass, &cutLowPass, &comboHighPass })
+        if (processed >= f->x1.size() || ! f->enabled.load (std::memory_order_relaxed))
+            return false;
+
+    return b.numInputs == 2 && b.numOutputs == 2 && b.numChannels == 2;
+}
+
+template <Mode mode, bool analog, int processed>
+void Vendrake3AudioProcessor::runMidSide (float* const* channels, const BlockSettings& b) noexcept
+{
+    using namespace MyFloatLanes;
+
+    // Mid/side on a stereo pair: one signal (mid or side) goes through the mode's chain, the other
+    // passes; the processed one runs as plain floats, the meters take both channels in lanes.
+    const auto scalarOf = [] (MyIIRFilter2<float>& f)
+    {
+        constexpr auto ch = (size_t) processed;
+        return MyIIRFilterLanes::BiquadLanes<float> { f.b0, f.b1, f.b2, f.a1, f.a2, f.x1[ch], f.x2[ch], f.y1[ch], f.y2[ch] };
+    };
+
+    const auto storeInto = [] (MyIIRFilter2<float>& f, const MyIIRFilterLanes::BiquadLanes<float>& state)
+    {
+        constexpr auto ch = (size_t) processed;
+        f.x1[ch] = state.x1;  f.x2[ch] = state.x2;  f.y1[ch] = state.y1;  f.y2[ch] = state.y2;
+        f.resetChannelUnlessFinite (ch);
+    };
+
+    auto highPass = scalarOf (resonantHighPass), lowPass = scalarOf (analogLowPass);
+    auto boostBand = scalarOf (boostLowPass), cutBand = scalarOf (cutLowPass), comboBand = scalarOf (comboHighPass);
+    const auto highPassGain = resonantHighPass.outputGain, lowPassGain = analogLowPass.outputGain;
+
+    const auto ramps = b.startGain != b.endGain;
+    const auto gainApplies = ramps || b.startGain != 1.0f;
+    const auto gainClears = ! ramps && b.startGain == 0.0f;
+    const auto gainStep = ramps ? (b.endGain - b.startGain) / (float) b.numSamples : 0.0f;
+    const auto dryLevel = 1.0f - b.mix;
+
+    /** Mid/side encode and input gain of frame i: the processed signal, and the one that passes. */
+    const auto input = [&] (int i, float& gain, float& passing) noexcept
+    {
+        const auto l = channels[0][i], r = channels[1][i];
+        const auto mid = l + r, side = l - r;
+        auto signal = processed == 0 ? mid : side;
+        passing = processed == 0 ? side : mid;
+
+        if (gainApplies)
+        {
+            signal = gainClears ? 0.0f : signal * gain;
+            gain += gainStep;
+        }
+
+        return signal;
+    };
+
+    FollowerPair meters (peakEnvelope, rmsEnvelope, 0, juce::jlimit (0, 2, meteredChannelCount (b.numInputs)));
+    const auto metered = meters.count > 0;
+
+    auto gain = b.startGain, kneeGain = b.startGain;
+    constexpr int stretch = (int) std::tuple_size<decltype (kneeScratch)>::value;
+    const Distortion2<float>::KneeLanes<Float4> knee (saturator);
+
+    for (int start = 0; start < b.numSamples; start += stretch)
+    {
+        const auto end = juce::jmin (b.numSamples, start + stretch);
+
+        if constexpr (analog)
+        {
+            float passing;
+
+            for (int i = start; i < end; ++i)
+                kneeScratch[(size_t) (i - start)] = input (i, kneeGain, passing);
+
+            for (int j = 0; j < end - start; j += 4)
+            {
+                const auto count = juce::jmin (4, end - start - j);
+                knee (Float4::loadPartial (kneeScratch.data() + j, count)).storePartial (kneeScratch.data() + j, count);
+            }
+        }
+
+        for (int i = start; i < end; ++i)
+        {
+            const auto dryLeft = channels[0][i], dryRight = channels[1][i];
+            float passing;
+            auto x = input (i, gain, passing);
+
+            if constexpr (mode == Mode::classic)
+            {
+                if constexpr (analog)
+                    x = x + lowPass.step (kneeScratch[(size_t) (i - start)]) * lowPassGain;
+
+                x = highPass.step (x) * highPassGain;
+            }
+            else
+            {
+                auto boost = analog ? kneeScratch[(size_t) (i - start)] : x;
+                auto cut = boost;
+                boost = boostBand.onePoleLowPassStep (boost);
+                cut = cutBand.onePoleLowPassStep (cut);
+
+                if constexpr (mode == Mode::combo)
+                    boost = comboBand.onePoleHighPassStep (boost);
+
+                if (b.boostGain != 0.0f)
+                    x = x + boost * b.boostGain;
+
+                if (b.cutGain != 0.0f)
+                    x = x + cut * b.cutGain;
+            }
+
+            const auto mid = processed == 0 ? x : passing, side = processed == 0 ? passing : x;
+            auto left = (mid + side) * 0.5f, right = (mid - side) * 0.5f;
+
+            if (b.mix != 1.0f)
+            {
+                left = (b.mix == 0.0f ? 0.0f : left * b.mix) + dryLeft * dryLevel;
+                right = (b.mix == 0.0f ? 0.0f : right * b.mix) + dryRight * dryLevel;
+            }
+
+            channels[0][i] = left;
+            channels[1][i] = right;
+
+            if (metered)
+            {
+                const float pair[2] = { left, right };
+                const auto y = Float4::template gather<2> (std::array<const float*, 2> { pair, pair + 1 }.data(), 0);
+                meters.step (lowHalves (absOf (y), y * y));
+            }
+        }
+    }
+
+    storeInto (resonantHighPass, highPass);
+    storeInto (analogLowPass, lowPass);
+    storeInto (boostLowPass, boostBand);
+    storeInto (cutLowPass, cutBand);
+    storeInto (comboHighPass, comboBand);
+
+    if (metered)
+        meters.storeInto (peakEnvelope, rmsEnvelope);
+}
+
+void Vendrake3AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const auto ins = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+
+    if (ins > 0)
+        updateMeters (buffer, ins);
+}
+
+void Vendrake3AudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const auto ins = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+
+    if (ins > 0)
+        updateMeters (buffer, ins);
+}
+
+int Vendrake3AudioProcessor::meteredChannelCount (int numChannels) const noexcept
+{
+    // Only the channels that both followers hold state for.
+    return std::min ({ numChannels, peakEnvelope.numChannels, rmsEnvelope.numChannels,
+                       (int) peakEnvelope.levels.size(), (int) peakEnvelope.releaseNow.size(),
+                       (int) rmsEnvelope.levels.size() });
+}
+
+template <typename SampleType>
+void Vendrake3AudioProcessor::updateMeters (const juce::AudioBuffer<SampleType>& buffer, int numChannels) noexcept
+{
+    const auto metered = meteredChannelCount (numChannels);
+    const auto* const* channels = buffer.getArrayOfReadPointers();
+
+    for (int first = 0; first < metered; first += 2)
+    {
+        const auto count = juce::jmin (2, metered - first);
         FollowerPair f (peakEnvelope, rmsEnvelope, first, count);
 
         if constexpr (std::is_same<SampleType, float>::value)
@@ -464,8 +883,18 @@ void Vendrake3AudioProcessor::updateMeters (const juce::AudioBuffer<SampleType>&
         f.storeInto (peakEnvelope, rmsEnvelope);
     }
 
-    for (int ch = 0; ch < numChannels; ++ch)
+    publishMeters (numChannels);
+}
+
+void Vendrake3AudioProcessor::publishMeters (int numChannels) noexcept
+{
+    const auto metered = meteredChannelCount (numChannels);
+
+    for (int ch = 0; ch < metered; ++ch)
     {
+        peakEnvelope.resetChannelUnlessFinite ((size_t) ch);
+        rmsEnvelope.resetChannelUnlessFinite ((size_t) ch);
+
         peakMeterSource.setValue (ch, peakEnvelope.levels[(size_t) ch]);
         rmsMeterSource.setValue (ch, std::sqrt (rmsEnvelope.levels[(size_t) ch]));
     }
@@ -490,126 +919,206 @@ void Vendrake3AudioProcessor::parameterChanged (const juce::String& parameterID,
     else if (parameterID == ParamIDs::Frequency_ID)
         set_Frequency_updated ((double) newValue);
     else if (parameterID == ParamIDs::Mode_ID)
-        mode = (int) newValue;
+        mode = (int) newValue;   // the choice's index
     else if (parameterID == ParamIDs::Analog_ID)
         analog = newValue != 0.0f;
 }
 
 void Vendrake3AudioProcessor::setChannelConfiguration (int configuration)
 {
-    const std::lock_guard<std::recursive_mutex> lock (tuningLock);
-
     channelConfiguration = configuration;
 
-    // Stereo: every channel; Mid: channel 0 only; Side: channel 1 only.
-    const auto index = configuration == 1 ? 0 : configuration == 2 ? 1 : -1;
+    // The filters' own selections, for whoever reads them; a block reads channelConfiguration
+    // once and hands every filter the same selection.
+    const auto selection = ProcessorStages::channelSelectionFor (ProcessorStages::configurationFor (configuration));
 
-    resonantHighPass.channelIndex = index;
-    boostLowPass.channelIndex = index;
-    cutLowPass.channelIndex = index;
-    comboHighPass.channelIndex = index;
-    saturator.channelIndex = index;
-    analogLowPass.channelIndex = index;
+    for (auto* filter : { &resonantHighPass, &boostLowPass, &cutLowPass, &comboHighPass })
+        filter->channelIndex = selection;
+
+    saturator.channelIndex = selection;
+    analogLowPass.channelIndex = selection;
 }
 
 void Vendrake3AudioProcessor::setBoost (double decibels)
 {
-    const std::lock_guard<std::recursive_mutex> lock (tuningLock);
-
     boostDb = decibels;
-
-    // The Classic filter's resonance grows with the boost: Q 0.707 at 0 dB, 11.205 at 24 dB.
-    const auto q = decibels > -100.0 ? (float) (std::pow (10.0, 0.05 * decibels) * 0.707) : 0.0f;
-    const auto Q = (std::isnan (q) || q < 0.01f) ? 0.01 : (double) q;
-
-    resonantHighPass.changeCoefficients ([Q] (MyIIRCoefficients& running, MyIIRCoefficients& oversampled)
-                                         {
-                                             running.Q = Q;
-                                             running.calculateCoeff();
-                                             oversampled.Q = Q;
-                                             oversampled.calculateCoeff();
-                                         },
-                                         false);
-
-    setGainAndFreq();
+    retune();
 }
 
 void Vendrake3AudioProcessor::set_Frequency_updated (double frequency)
 {
-    const std::lock_guard<std::recursive_mutex> lock (tuningLock);
-
     frequencyHz = frequency;
-
-    const auto f = (float) frequency;
-    resonantHighPass.setFrequency (f, 0.0f, false);
-    comboHighPass.setFrequency (f * 0.5f, 0.0f, false);
-    analogLowPass.setFrequency (f, 0.0f, false);
-
-    setGainAndFreq();
+    retune();
 }
 
 void Vendrake3AudioProcessor::setGainAndFreq()
 {
-    const std::lock_guard<std::recursive_mutex> lock (tuningLock);
+    retune();
+}
 
-    const auto db = boostDb.load();
-    const auto frequency = frequencyHz.load();
+void Vendrake3AudioProcessor::retune()
+{
+    retuneRequested.store (true);
 
-    // The boost band adds (10^(B/20) - 1) × LP1, cornered at 3 f / (10^(B/20) - 1); the cut band
-    // adds (10^(-B/20) - 1) × LP2, cornered at 7.2 f / (1 - 10^(-B/20)). Without a band gain the
-    // corners fall back to 20 kHz.
-    const auto gainOfBoost = db > -100.0 ? (float) (std::pow (10.0, db / 20.0) - 1.0) : -1.0f;
-    const auto cornerOfBoost = gainOfBoost > 0.01f ? (float) (frequency / (double) gainOfBoost) : 20000.0f;
-    boostGain = gainOfBoost;
-    boostCorner = cornerOfBoost;
-    boostLowPass.setFrequency (cornerOfBoost * 3.0f, 0.0f, false);
+    while (retuneRequested.load())
+    {
+        if (retuning.test_and_set (std::memory_order_acquire))
+            return;
 
-    const auto gainOfCut = db < 100.0 ? (float) (std::pow (10.0, -db / 20.0) - 1.0) : -1.0f;
-    const auto cornerOfCut = -gainOfCut > 0.01f ? (float) (-1.8 * frequency / (double) gainOfCut) : 20000.0f;
-    cutGain = gainOfCut;
-    cutCorner = cornerOfCut;
-    cutLowPass.setFrequency (cornerOfCut * 4.0f, 0.0f, false);
+        retuneRequested.store (false);
+        const auto tuning = BoostTuning::compute (boostDb.load(), frequencyHz.load(), tuningSampleRate.load());
+
+        // Odd from here until every filter holds this tuning; a tuning left unfinished stays odd,
+        // so no block takes part of it.
+        if ((tuningSequence.load (std::memory_order_relaxed) & 1) == 0)
+        {
+            tuningSequence.fetch_add (1, std::memory_order_relaxed);
+            std::atomic_thread_fence (std::memory_order_release);
+        }
+
+        if (applyTuning (tuning))
+            tuningSequence.fetch_add (1, std::memory_order_release);
+        else
+            retuneRequested.store (true);   // finished at the next block start or parameter change
+
+        retuning.clear (std::memory_order_release);
+
+        if ((tuningSequence.load (std::memory_order_relaxed) & 1) != 0)
+            return;
+    }
+}
+
+bool Vendrake3AudioProcessor::applyTuning (const BoostTuning& t)
+{
+    // Each filter's coefficient lock is tried, never waited for: a display may be reading that
+    // filter's sets. A filter that is busy is left for the next try, which writes every filter
+    // again with the latest values.
+    auto done = resonantHighPass.tryChangeCoefficients ([&t] (MyIIRCoefficients& running, MyIIRCoefficients& oversampled)
+    {
+        for (auto* set : { &running, &oversampled })
+        {
+            set->Q = t.resonanceQ;
+
+            if (! set->setFrequencyGuarded (t.highPass.requestedHz))
+                set->calculateCoeff();
+        }
+    });
+
+    const auto retuneTo = [] (MyIIRFilter2<float>& filter, float hz)
+    {
+        return filter.tryChangeCoefficients ([hz] (MyIIRCoefficients& running, MyIIRCoefficients& oversampled)
+        {
+            running.setFrequencyGuarded (hz);
+            oversampled.setFrequencyGuarded (hz);
+        });
+    };
+
+    done = retuneTo (comboHighPass, t.comboHighPass.requestedHz) && done;
+    done = retuneTo (analogLowPass, t.analogLowPass.requestedHz) && done;
+
+    boostGain = t.boostGain;
+    boostCorner = t.boostCorner;
+    done = retuneTo (boostLowPass, t.boostLowPass.requestedHz) && done;
+
+    cutGain = t.cutGain;
+    cutCorner = t.cutCorner;
+    done = retuneTo (cutLowPass, t.cutLowPass.requestedHz) && done;
+
+    return done;
 }
 
 //==============================================================================
-void Vendrake3AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+Vendrake3AudioProcessor::SessionValues Vendrake3AudioProcessor::getSessionValues() const
 {
-    auto& state = valueTreeState.state;
+    return { editorWidth.load(), editorHeight.load(), lastPresetName.get(), notesTitle.get(), notesText.get() };
+}
 
+void Vendrake3AudioProcessor::writeSessionChildren (juce::ValueTree& state, const SessionValues& values)
+{
     auto editor = getOrAppendChild (state, editorType);
-    editor.setProperty ("size-x", editorWidth.load(), nullptr);
-    editor.setProperty ("size-y", editorHeight.load(), nullptr);
+    editor.setProperty (MyPresetTags::editorWidth, values.width, nullptr);
+    editor.setProperty (MyPresetTags::editorHeight, values.height, nullptr);
 
-    getOrAppendChild (state, lastPresetType).setProperty ("name", lastPresetName, nullptr);
+    getOrAppendChild (state, lastPresetType).setProperty (MyPresetTags::lastPresetName, values.presetName, nullptr);
 
     auto description = getOrAppendChild (state, descriptionType);
-    description.setProperty ("textTitle", notesTitle, nullptr);
-    description.setProperty ("textLong", notesText, nullptr);
+    description.setProperty (MyPresetTags::notesTitle, values.title, nullptr);
+    description.setProperty (MyPresetTags::notesText, values.text, nullptr);
+}
 
-    // The parameter tree copies parameter values into its state only on a timer; the copy is
-    // flushed first, so a save right after a change holds the new value.
-    const auto snapshot = valueTreeState.copyState();
+void Vendrake3AudioProcessor::writePendingSessionChildren()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
 
-    juce::MemoryOutputStream stream (destData, false);
-    snapshot.writeToStream (stream);
+    const std::lock_guard<std::mutex> lock (stateLock);
+
+    if (pendingSession.has_value())
+        writeSessionChildren (valueTreeState.state, *pendingSession);
+
+    pendingSession.reset();
+}
+
+void Vendrake3AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto values = getSessionValues();
+
+    {
+        const std::lock_guard<std::mutex> lock (stateLock);
+
+        // copyState flushes the parameter values into the copy first, so a save right after a
+        // change holds the new value. The session children go into the copy, never into the live
+        // tree from a host thread.
+        auto snapshot = valueTreeState.copyState();
+        writeSessionChildren (snapshot, values);
+
+        juce::MemoryOutputStream stream (destData, false);
+        snapshot.writeToStream (stream);
+
+        pendingSession = values;
+    }
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        writePendingSessionChildren();
+    else
+        sessionWriter.triggerAsyncUpdate();
 }
 
 void Vendrake3AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto tree = juce::ValueTree::readFromData (data, (size_t) juce::jmax (0, sizeInBytes));
+    const auto numBytes = (size_t) juce::jmax (0, sizeInBytes);
+
+    // A chunk that the framework's reader could not take safely counts as one that does not parse.
+    if (! StateChunk::isSound (data, numBytes))
+        return;
+
+    auto tree = juce::ValueTree::readFromData (data, numBytes);
 
     // A foreign tree would disconnect every parameter from its value, so it counts as unreadable.
     if (! tree.isValid() || ! tree.hasType (parametersType))
         return;
 
-    valueTreeState.replaceState (tree);
+    // A value that is no finite number leaves its parameter as it is.
+    for (auto child : tree)
+    {
+        const auto id = child.getProperty (MyPresetTags::id).toString();
+        auto* current = id.isNotEmpty() ? valueTreeState.getRawParameterValue (id) : nullptr;
+
+        if (current != nullptr && child.hasProperty (MyPresetTags::value) && ! StateChunk::isUsableValue (child.getProperty (MyPresetTags::value)))
+            child.setProperty (MyPresetTags::value, (double) current->load(), nullptr);
+    }
+
+    {
+        const std::lock_guard<std::mutex> lock (stateLock);
+        pendingSession.reset();
+        valueTreeState.replaceState (tree);
+    }
 
     const auto editor = tree.getChildWithName (editorType);
 
     if (editor.isValid())
     {
-        editorWidth = (int) editor.getProperty ("size-x", 900);
-        editorHeight = (int) editor.getProperty ("size-y", 500);
+        editorWidth = (int) editor.getProperty (MyPresetTags::editorWidth, 900);
+        editorHeight = (int) editor.getProperty (MyPresetTags::editorHeight, 500);
 
         if (juce::MessageManager::existsAndIsCurrentThread())
             resizeActiveEditor();
@@ -620,14 +1129,14 @@ void Vendrake3AudioProcessor::setStateInformation (const void* data, int sizeInB
     const auto lastPreset = tree.getChildWithName (lastPresetType);
 
     if (lastPreset.isValid())
-        lastPresetName = lastPreset.getProperty ("name", juce::String()).toString();
+        lastPresetName = lastPreset.getProperty (MyPresetTags::lastPresetName, juce::String()).toString();
 
     const auto description = tree.getChildWithName (descriptionType);
 
     if (description.isValid())
     {
-        notesTitle = description.getProperty ("textTitle", juce::String()).toString();
-        notesText = description.getProperty ("textLong", juce::String()).toString();
+        notesTitle = description.getProperty (MyPresetTags::notesTitle, juce::String()).toString();
+        notesText = description.getProperty (MyPresetTags::notesText, juce::String()).toString();
     }
 }
 
@@ -635,8 +1144,20 @@ void Vendrake3AudioProcessor::resizeActiveEditor()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    if (auto* editor = getActiveEditor())
-        editor->setBounds (editor->getX(), editor->getY(), editorWidth.load(), editorHeight.load());
+    auto* editor = getActiveEditor();
+
+    if (editor == nullptr)
+        return;
+
+    const auto width = editorWidth.load(), height = editorHeight.load();
+
+    // A state saved before any editor was opened holds 0 x 0, which would shrink the window away.
+    if (const auto* limits = editor->getConstrainer())
+        if (width < limits->getMinimumWidth() || width > limits->getMaximumWidth()
+            || height < limits->getMinimumHeight() || height > limits->getMaximumHeight())
+            return;
+
+    editor->setBounds (editor->getX(), editor->getY(), width, height);
 }
 
 //==============================================================================

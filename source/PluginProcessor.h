@@ -3,7 +3,41 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <my_graphics_modules/my_graphics_modules.h>
 
+#include "BoostTuning.h"
 #include "Parameters.h"
+
+/**
+    A string that the host's threads and the message thread both read and write (never the audio
+    thread): every access holds a short lock of its own.
+*/
+class LockedString
+{
+public:
+    LockedString() = default;
+
+    LockedString& operator= (const juce::String& newText)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        text = newText;
+        return *this;
+    }
+
+    juce::String get() const
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return text;
+    }
+
+    operator juce::String() const                           { return get(); }
+    bool operator== (const juce::String& other) const       { return get() == other; }
+    bool operator!= (const juce::String& other) const       { return get() != other; }
+
+private:
+    mutable std::mutex mutex;
+    juce::String text;
+
+    JUCE_DECLARE_NON_COPYABLE (LockedString)
+};
 
 /**
     The plug-in's processor: one per plug-in instance, created by the format wrapper through
@@ -51,11 +85,11 @@ public:
     void updateTrackProperties (const TrackProperties& properties) override;
 
     //==============================================================================
-    // Editor state saved with the host project. The size is written by the editor on the message
-    // thread and by setStateInformation on the host's thread, hence atomic.
+    // Editor state saved with the host project: written by the editor on the message thread and
+    // by setStateInformation on the host's thread, read by both.
     std::atomic<int> editorWidth { 0 }, editorHeight { 0 };
-    juce::String lastPresetName;
-    juce::String notesTitle, notesText;
+    LockedString lastPresetName;
+    LockedString notesTitle, notesText;
 
     juce::String trackName;
     juce::Colour trackColour { juce::Colours::transparentBlack };
@@ -94,11 +128,10 @@ public:
     MyMeterSource peakMeterSource, rmsMeterSource;
     MyMeterSource channelCountSource;               // {input channels, output channels}
 
-    /** Stores the frequency (Hz), retunes the filters that follow it, then setGainAndFreq. */
+    /** Stores the frequency (Hz) and retunes every filter that follows it. */
     void set_Frequency_updated (double frequency);
 
-    /** Recomputes the Passive band gains and corners from the boost and the frequency, and
-        retunes the two band filters. */
+    /** Retunes the filters and band gains from the stored boost and frequency (BoostTuning). */
     void setGainAndFreq();
 
 private:
@@ -107,20 +140,109 @@ private:
     void setChannelConfiguration (int configuration);
     void setBoost (double decibels);
 
+    /** Any thread, never waits: computes the tuning from the stored boost and frequency and writes
+        it into the filters' running sets and the band gains. When another thread is writing a
+        tuning meanwhile, that thread writes once more with the latest values instead. */
+    void retune();
+    bool applyTuning (const BoostTuning& tuning);
+
+    //==============================================================================
+    /** Everything one block follows, read once at its start. */
+    struct BlockSettings
+    {
+        int numInputs, numOutputs, numChannels, numSamples;
+        Mode mode;
+        ChannelConfiguration configuration;
+        int channelSelection;           // for the filters and the saturator: -1 all, 0 mid, 1 side
+        bool analog, midSide;
+        float startGain, endGain;       // the input gain ramp
+        float boostGain, cutGain;
+        float mix;
+
+        /** Whether channel ch takes the bands back: every channel in Stereo, otherwise only the
+            mid (0) or side (1) channel of a stereo output. */
+        bool takesBands (int ch) const noexcept;
+    };
+
+    // The stages of processBlock, in order: coefficients, extra outputs, enable, then one pass per
+    // channel pair (runPair) with the per-sample steps dry copy, mid/side encode, input gain, the
+    // mode's chain, mid/side decode and mix, feeding the meters.
+    void applyPendingTuning() noexcept;
+    static void copyLastInputToExtraOutputs (juce::AudioBuffer<float>&, int numInputs, int numOutputs) noexcept;
+    BlockSettings readBlockSettings (const juce::AudioBuffer<float>&) noexcept;
+
+    template <Mode mode, bool analog>
+    void runChain (juce::AudioBuffer<float>&, const BlockSettings&) noexcept;
+
+    /** How a channel pair's steps pick their lanes: each by its own mask, or every lane. */
+    enum class LaneShape { masked, everyLane };
+
+    template <Mode mode, bool analog, bool midSide, int numLanes, LaneShape shape>
+    void runPair (float* const* channels, int firstChannel, const BlockSettings&) noexcept;
+
+    /** Mid/side on a stereo pair whose filters all hold the processed channel: that signal as
+        plain floats through the chain, the other passing. */
+    bool midSideRunsOneSignal (const BlockSettings&) const noexcept;
+
+    template <Mode mode, bool analog, int processed>
+    void runMidSide (float* const* channels, const BlockSettings&) noexcept;
+
     /** The peak and RMS followers over the first numChannels channels, then the meter values. */
     template <typename SampleType>
     void updateMeters (const juce::AudioBuffer<SampleType>& buffer, int numChannels) noexcept;
 
-    // Working buffers, sized in prepareToPlay; a larger block from the host grows them.
-    juce::AudioBuffer<float> dry, band1, band2;
+    /** The number of the first numChannels channels that both followers hold state for. */
+    int meteredChannelCount (int numChannels) const noexcept;
 
-    // Serialises the parameter changes that retune filters (they read each other's settings);
-    // held for a few coefficient computations. The audio thread never waits for it in
-    // processBlock, only when a host applies automation through parameterChanged.
-    std::recursive_mutex tuningLock;
+    /** The followers' levels into the meter sources (a level that is no longer finite restarts). */
+    void publishMeters (int numChannels) noexcept;
 
-    /** Applies the stored size to the open editor; on the message thread only. */
+    // The tuning handover. retune holds retuning while it writes; a request that finds it held
+    // sets retuneRequested and returns. tuningSequence is odd while a tuning is being written, so
+    // a block that saw it change keeps every previous coefficient set (never a mix of two).
+    std::atomic<bool> retuneRequested { false };
+    std::atomic_flag retuning = ATOMIC_FLAG_INIT;
+    std::atomic<juce::uint32> tuningSequence { 0 };
+    std::atomic<double> tuningSampleRate { 44100.0 };
+    float blockBoostGain = 0.0f, blockCutGain = 0.0f;   // audio thread: the band gains in use
+
+    // Audio thread: the knee's results for a stretch of frames of one channel pair, interleaved.
+    std::array<float, 256> kneeScratch {};
+
+    /** Applies the stored size to the open editor when it lies within the editor's limits; on the
+        message thread only. */
     void resizeActiveEditor();
+
+    /** The editor size, last preset name and notes as one save records them. */
+    struct SessionValues
+    {
+        int width = 0, height = 0;
+        juce::String presetName, title, text;
+    };
+
+    SessionValues getSessionValues() const;
+
+    /** Finds or appends the "editor", "lastpreset" and "description" children of state and sets
+        their properties. */
+    static void writeSessionChildren (juce::ValueTree& state, const SessionValues& values);
+
+    /** Message thread: the session children of the last save go into the live state too, where the
+        preset writer finds the notes (a save from another thread leaves them pending until then). */
+    void writePendingSessionChildren();
+
+    // Serialises the state calls with the writes of the session children into the live state.
+    // Never taken on the audio thread.
+    std::mutex stateLock;
+    std::optional<SessionValues> pendingSession;
+
+    struct SessionWriter final : juce::AsyncUpdater
+    {
+        explicit SessionWriter (Vendrake3AudioProcessor& p) : processor (p) {}
+        void handleAsyncUpdate() override { processor.writePendingSessionChildren(); }
+        Vendrake3AudioProcessor& processor;
+    };
+
+    SessionWriter sessionWriter { *this };
 
     /** Carries an editor resize requested off the message thread over to it. */
     struct EditorResizer final : juce::AsyncUpdater

@@ -13,7 +13,7 @@ namespace PresetFiles
             {
                 auto* parameter = parameters.getParameter (entry.id);
 
-                if (parameter == nullptr || std::isnan (entry.value))
+                if (parameter == nullptr)
                     continue;
 
                 const auto& range = parameter->getNormalisableRange();
@@ -46,7 +46,7 @@ namespace PresetFiles
         // copyState flushes the parameters' current values into the copy first.
         auto state = parameters.copyState();
 
-        for (const auto* type : { "uiState", "editor", "lastpreset" })
+        for (const auto* type : { MyPresetTags::uiState, MyPresetTags::editor, MyPresetTags::lastPreset })
         {
             const auto child = state.getChildWithName (type);
 
@@ -54,16 +54,16 @@ namespace PresetFiles
                 state.removeChild (child, nullptr);
         }
 
-        auto extras = state.getChildWithName ("Extras");
+        auto extras = state.getChildWithName (MyPresetTags::extras);
 
         if (! extras.isValid())
         {
-            extras = juce::ValueTree ("Extras");
+            extras = juce::ValueTree (MyPresetTags::extras);
             state.appendChild (extras, nullptr);
         }
 
-        extras.setProperty ("PluginVersion", pluginVersion, nullptr);
-        extras.setProperty ("PluginID", pluginId, nullptr);
+        extras.setProperty (MyPresetTags::pluginVersion, pluginVersion, nullptr);
+        extras.setProperty (MyPresetTags::pluginId, pluginId, nullptr);
 
         return state.createXml();
     }
@@ -87,16 +87,48 @@ namespace PresetFiles
         return MyPresetValidity::isValidPresetFile (file, { pluginId });
     }
 
+    std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
+    {
+        return MyPresetFileReader::read (file);
+    }
+
+    std::optional<double> readNumber (const juce::String& text)
+    {
+        auto p = text.getCharPointer();
+        p.incrementToEndOfWhitespace();
+
+        if (*p == '+' || *p == '-')
+            ++p;
+
+        if (*p == '.')
+            ++p;
+
+        if (! juce::CharacterFunctions::isDigit (*p))
+            return {};
+
+        const auto value = text.getDoubleValue();
+
+        if (! std::isfinite (value))
+            return {};
+
+        return value;
+    }
+
     std::vector<Entry> readEntries (const juce::XmlElement& root)
     {
         std::vector<Entry> entries;
 
         for (auto* child : root.getChildIterator())
         {
-            const auto id = child->getStringAttribute ("id");
+            const auto id = child->getStringAttribute (MyPresetTags::id);
 
-            if (id.isNotEmpty())
-                entries.push_back ({ id, child->getDoubleAttribute ("value", missingValue) });
+            if (id.isEmpty())
+                continue;
+
+            if (! child->hasAttribute (MyPresetTags::value))
+                entries.push_back ({ id, missingValue });
+            else if (const auto value = readNumber (child->getStringAttribute (MyPresetTags::value)))
+                entries.push_back ({ id, *value });
         }
 
         return entries;

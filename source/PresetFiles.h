@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <optional>
+
 /**
     Preset files: names, the one writer, identification and the rules for reading values back.
 
@@ -14,8 +16,10 @@ namespace PresetFiles
 {
     inline constexpr const char* defaultPresetFileName = "_Default.zpradefault";
 
-    inline constexpr int pluginVersion = 0x30001;   // 3.0.1
-    inline constexpr int pluginId = 0x566E6433;     // "Vnd3" read as a big-endian 32-bit integer
+    // From the build's project version and plug-in code: 0x30001 for 3.0.1, and "Vnd3" read as a
+    // big-endian 32-bit integer.
+    inline constexpr int pluginVersion = JucePlugin_VersionCode;
+    inline constexpr int pluginId = JucePlugin_PluginCode;
 
     /** Value used for a parameter whose "value" attribute is missing; every range clamps it to
         its minimum. */
@@ -35,8 +39,17 @@ namespace PresetFiles
     /** Writes preset XML made by createPresetXml, with the same rules as writePreset. */
     bool writePresetXml (const juce::XmlElement& xml, const juce::File& target);
 
-    /** True for a file that parses and names this plug-in in its "Extras" element. */
+    /** True for a file that is read (readPresetFile) and names this plug-in in its "Extras" element. */
     bool isValidPreset (const juce::File& file);
+
+    /** The document element of a preset file, or nullptr when the file is missing, is no regular
+        file of a sane size, or its text is refused or does not parse (MyPresetFileReader). */
+    std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file);
+
+    /** The number a value text begins with, as the framework's decimal reading gives it, when the
+        text (after blanks) begins with a decimal number and that number is finite; otherwise
+        nothing ("warm", "", "nan", "inf", "1e999"). */
+    std::optional<double> readNumber (const juce::String& text);
 
     /** One parameter value of a preset, in document order. */
     struct Entry
@@ -45,8 +58,10 @@ namespace PresetFiles
         double value;
     };
 
-    /** Every child of root with a non-empty "id", in document order; a missing "value" reads as
-        missingValue. Ids are not checked against the parameters. */
+    /** The one reading rule of preset values, for loading and for defaults alike: every child of
+        root with a non-empty "id", in document order; a missing "value" reads as missingValue, a
+        value that is not a finite number (readNumber) gives no entry. Ids are not checked against
+        the parameters, so with duplicates the last entry is the one that counts. */
     std::vector<Entry> readEntries (const juce::XmlElement& root);
 
     /** Sets every parameter that the file names, in document order (so the last duplicate wins),

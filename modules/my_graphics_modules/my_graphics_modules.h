@@ -38,7 +38,9 @@
 #include "dsp/Envelope.h"
 #include "dsp/MyMeterSource.h"
 
-// Preset identification shared by the preset bar and its owners.
+// Preset reading and identification shared by the preset bar and its owners.
+#include "presets/MyPresetTags.h"
+#include "presets/MyPresetFileReader.h"
 #include "presets/MyPresetValidity.h"
 
 // GUI toolkit.

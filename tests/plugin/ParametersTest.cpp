@@ -100,19 +100,29 @@ TEST (Parameters, DefaultPresetFileSuppliesDefaults)
         float expectedDefault;
     };
 
+    // Each default is what loading the same file as a preset would set.
     const Case cases[] = {
         { R"(<PARAM id="Boost_ID" value="12.5"/>)",                "Boost_ID",                12.5f },
-        { R"(<PARAM id="ChannelConfiguration_ID" value="1.9"/>)",  "ChannelConfiguration_ID", 1.0f },
+        { R"(<PARAM id="ChannelConfiguration_ID" value="1.9"/>)",  "ChannelConfiguration_ID", 2.0f },
+        { R"(<PARAM id="ChannelConfiguration_ID" value="1.2"/>)",  "ChannelConfiguration_ID", 1.0f },
         { R"(<PARAM id="Plugin_Enable_ID" value="0"/>)",           "Plugin_Enable_ID",        0.0f },
+        { R"(<PARAM id="Plugin_Enable_ID" value="-1"/>)",          "Plugin_Enable_ID",        0.0f },
+        { R"(<PARAM id="Analog_ID" value="0.7"/>)",                "Analog_ID",               1.0f },
         { R"(<PARAM id="Master_Mix_ID" value="250"/>)",            "Master_Mix_ID",           100.0f },
         { R"(<PARAM id="Mode_ID" value="2"/>)",                    "Mode_ID",                 2.0f },
-        { R"(<PARAM id="Analog_ID" value="nan"/>)",                "Analog_ID",               1.0f },
-        { R"(<PARAM id="boost_id" value="12.5"/>)",                "Boost_ID",                4.5f },
-        { R"(<PARAM id="Boost_ID"/>)",                             "Boost_ID",                4.5f },
-        { R"(<PARAM id="Boost_ID" value="warm"/>)",                "Boost_ID",                0.0f },
-        { R"(<X id="Boost_ID" value="3"/><PARAM id="Boost_ID" value="9"/>)", "Boost_ID",      3.0f },
-        { R"(<PARAM id="Frequency_ID" value="nan"/>)",             "Frequency_ID",            80.0f },
         { R"(<PARAM id="Mode_ID" value="-3"/>)",                   "Mode_ID",                 0.0f },
+        { R"(<PARAM id="boost_id" value="12.5"/>)",                "Boost_ID",                4.5f },
+        { R"(<PARAM id="Boost_ID"/>)",                             "Boost_ID",                0.0f },
+        { R"(<X id="Boost_ID" value="3"/><PARAM id="Boost_ID" value="9"/>)", "Boost_ID",      9.0f },
+        { R"(<PARAM id="Boost_ID" value="3"/><PARAM id="Boost_ID" value="warm"/>)", "Boost_ID", 3.0f },
+        // Values that are no finite number leave the built-in default.
+        { R"(<PARAM id="Boost_ID" value="warm"/>)",                "Boost_ID",                4.5f },
+        { R"(<PARAM id="Master_Mix_ID" value=""/>)",               "Master_Mix_ID",           100.0f },
+        { R"(<PARAM id="Analog_ID" value="nan"/>)",                "Analog_ID",               0.0f },
+        { R"(<PARAM id="Frequency_ID" value="nan"/>)",             "Frequency_ID",            80.0f },
+        { R"(<PARAM id="Mode_ID" value="inf"/>)",                  "Mode_ID",                 0.0f },
+        { R"(<PARAM id="ChannelConfiguration_ID" value="1e999"/>)", "ChannelConfiguration_ID", 0.0f },
+        { R"(<PARAM id="Plugin_Enable_ID" value="-inf"/>)",        "Plugin_Enable_ID",        1.0f },
     };
 
     for (const auto& c : cases)

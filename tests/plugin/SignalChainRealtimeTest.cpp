@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 #include "SignalChainSupport.h"
 
+#include <set>
 #include <thread>
 
 using testsupport::allocationsDuring;
@@ -12,7 +13,7 @@ TEST (SignalChainRealtime, ProcessingAllocatesNothingAfterPrepare)
    #if ! VENDRAKE3_COUNTS_ALLOCATIONS
     GTEST_SKIP() << "allocations are counted with glibc only, and not under a sanitizer";
    #else
-    testsupport::ScopedDataHome home;
+    PluginDataHome home;
     juce::MidiBuffer midi;
 
     // The counter itself must see an allocation.
@@ -61,7 +62,7 @@ TEST (SignalChainRealtime, ProcessingAllocatesNothingAfterPrepare)
 
 TEST (SignalChainRealtime, ParametersChangeOnAnotherThreadWhileBlocksRun)
 {
-    testsupport::ScopedDataHome home;
+    PluginDataHome home;
     auto p = chain::makeProcessor (2, 2, {}, 48000.0, 256);
     juce::MidiBuffer midi;
 
@@ -151,4 +152,68 @@ TEST (SignalChainRealtime, ParametersChangeOnAnotherThreadWhileBlocksRun)
     p->processBlock (block, midi);
     EXPECT_FALSE (p->resonantHighPass.dirty);
     EXPECT_EQ (p->resonantHighPass.b0, (float) p->resonantHighPass.coefficients.b0);
+}
+
+TEST (SignalChainRealtime, EveryBlockRunsOneWholeTuning)
+{
+    PluginDataHome home;
+    juce::MidiBuffer midi;
+
+    const float boosts[] = { 3.0f, 9.0f, 15.0f };
+    const float frequencies[] = { 60.0f, 150.0f, 400.0f };
+
+    using Tuple = std::array<float, 7>;
+
+    const auto tupleOf = [] (Vendrake3AudioProcessor& q) -> Tuple
+    {
+        return { q.resonantHighPass.b0, q.resonantHighPass.a1, q.resonantHighPass.a2, q.boostLowPass.b0,
+                 q.cutLowPass.b0, q.comboHighPass.b0, q.analogLowPass.b0 };
+    };
+
+    // Every tuning a block may run: each boost with each frequency, as one whole.
+    std::set<Tuple> tunings;
+
+    for (const auto boost : boosts)
+        for (const auto frequency : frequencies)
+        {
+            Settings s;
+            s.boostDb = boost;
+            s.frequencyHz = frequency;
+            auto q = chain::makeProcessor (2, 2, s, 48000.0, 64);
+            auto block = chain::noise (2, 64, 1);
+            q->processBlock (block, midi);
+            tunings.insert (tupleOf (*q));
+        }
+
+    Settings start;
+    start.boostDb = boosts[0];
+    start.frequencyHz = frequencies[0];
+    auto p = chain::makeProcessor (2, 2, start, 48000.0, 64);
+
+    std::atomic<bool> stop { false };
+
+    std::thread editor ([&]
+    {
+        for (int i = 0; ! stop.load(); ++i)
+        {
+            chain::setParameter (*p, ParamIDs::Boost_ID, boosts[(size_t) i % 3]);
+            chain::setParameter (*p, ParamIDs::Frequency_ID, frequencies[(size_t) (i / 3) % 3]);
+        }
+    });
+
+    int mixed = 0;
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        auto block = chain::noise (2, 64, 2);
+        p->processBlock (block, midi);
+
+        if (tunings.count (tupleOf (*p)) == 0)
+            ++mixed;
+    }
+
+    stop = true;
+    editor.join();
+
+    EXPECT_EQ (mixed, 0) << "blocks that ran filters of two different tunings";
 }

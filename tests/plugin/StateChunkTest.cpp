@@ -1,6 +1,9 @@
 #include "PluginTestSupport.h"
 
 #include "PluginProcessor.h"
+#include "StateChunk.h"
+
+#include <thread>
 
 namespace
 {
@@ -209,4 +212,290 @@ TEST_F (StateFixture, RestoringResizesTheOpenEditorOnTheMessageThread)
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (20, 30, 900, 500));
 
     processor.editorBeingDeleted (editor.get()); // what a wrapper does before deleting its editor
+}
+
+//==============================================================================
+namespace
+{
+    /** Where a count or length sits in a chunk, as the binary value-tree format writes it. */
+    struct CountField
+    {
+        size_t offset, size;
+    };
+
+    /** The counts (properties, children) and value lengths of a chunk of ints, doubles and strings. */
+    std::vector<CountField> countFieldsOf (const juce::MemoryBlock& chunk)
+    {
+        const auto* d = static_cast<const juce::uint8*> (chunk.getData());
+        std::vector<CountField> fields;
+        size_t pos = 0;
+
+        const auto count = [&]
+        {
+            const CountField f { pos, (size_t) 1 + (d[pos] & 0x7f) };
+            juce::uint32 value = 0;
+
+            for (size_t i = 1; i < f.size; ++i)
+                value |= (juce::uint32) d[pos + i] << (8 * (i - 1));
+
+            fields.push_back (f);
+            pos += f.size;
+            return (size_t) value;
+        };
+
+        const auto skipString = [&] { pos += std::strlen (reinterpret_cast<const char*> (d + pos)) + 1; };
+
+        std::function<void()> tree = [&]
+        {
+            skipString();
+
+            for (auto n = count(); n > 0; --n)
+            {
+                skipString();
+                pos += count();
+            }
+
+            for (auto n = count(); n > 0; --n)
+                tree();
+        };
+
+        tree();
+        EXPECT_EQ (pos, chunk.getSize()) << "the walk covers the whole chunk";
+        return fields;
+    }
+
+    juce::MemoryBlock withCount (const juce::MemoryBlock& chunk, CountField field, juce::int64 value)
+    {
+        juce::MemoryOutputStream out;
+        out.write (chunk.getData(), field.offset);
+
+        // writeCompressedInt cannot express 2^31 - 1 and -1 differently from any other int, so
+        // the bytes are written by hand: a size byte with the sign bit, then the magnitude.
+        const auto magnitude = (juce::uint32) std::abs (value);
+        const juce::uint8 sizeByte = (juce::uint8) (4 | (value < 0 ? 0x80 : 0));
+        out.writeByte ((char) sizeByte);
+        out.writeInt ((int) magnitude);
+
+        out.write (static_cast<const char*> (chunk.getData()) + field.offset + field.size, chunk.getSize() - field.offset - field.size);
+        return out.getMemoryBlock();
+    }
+
+    /** Every parameter's value, the editor size, the preset name and the notes. */
+    struct Snapshot
+    {
+        std::vector<float> values;
+        int width, height;
+        juce::String presetName, title, text;
+
+        bool operator== (const Snapshot& o) const
+        {
+            return values == o.values && width == o.width && height == o.height
+                && presetName == o.presetName && title == o.title && text == o.text;
+        }
+    };
+
+    Snapshot snapshotOf (Vendrake3AudioProcessor& p)
+    {
+        Snapshot s { {}, p.editorWidth.load(), p.editorHeight.load(), p.lastPresetName, p.notesTitle, p.notesText };
+
+        for (auto* parameter : p.getParameters())
+            s.values.push_back (parameter->getValue());
+
+        return s;
+    }
+
+    double millisecondsToRestore (Vendrake3AudioProcessor& p, const juce::MemoryBlock& chunk)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        restore (p, chunk);
+        return juce::Time::getMillisecondCounterHiRes() - start;
+    }
+
+    struct DamagedChunks : StateFixture
+    {
+        DamagedChunks()
+        {
+            // The chunk comes from a second instance with other settings, so any restore that
+            // went through would show.
+            Vendrake3AudioProcessor other;
+            testsupport::setPlainValue (other.valueTreeState, "Boost_ID", 17.0f);
+            testsupport::setPlainValue (other.valueTreeState, "Mode_ID", 2.0f);
+            other.editorWidth = 1000;
+            other.lastPresetName = "Other";
+            other.notesText = "Other notes";
+            chunk = save (other);
+
+            testsupport::setPlainValue (processor.valueTreeState, "Boost_ID", 9.0f);
+            testsupport::setPlainValue (processor.valueTreeState, "Master_Mix_ID", 42.0f);
+            processor.editorWidth = 777;
+            processor.lastPresetName = "Keep";
+            processor.notesText = "Keep";
+            before = snapshotOf (processor);
+        }
+
+        juce::MemoryBlock chunk;
+        Snapshot before;
+    };
+}
+
+TEST_F (DamagedChunks, HugeOrNegativeCountsAndLengthsChangeNothing)
+{
+    const auto fields = countFieldsOf (chunk);
+    ASSERT_GT (fields.size(), 30u);
+
+    for (const auto& field : fields)
+    {
+        for (const auto value : { (juce::int64) std::numeric_limits<int>::max(), (juce::int64) 1 << 28, (juce::int64) -1,
+                                  (juce::int64) std::numeric_limits<int>::min() + 1 })
+        {
+            SCOPED_TRACE ("field at " + juce::String ((int) field.offset) + " = " + juce::String (value));
+            EXPECT_LT (millisecondsToRestore (processor, withCount (chunk, field, value)), 50.0);
+            EXPECT_TRUE (snapshotOf (processor) == before);
+        }
+    }
+
+    // The undamaged chunk does go through.
+    restore (processor, chunk);
+    EXPECT_FLOAT_EQ (testsupport::plainValue (processor.valueTreeState, "Boost_ID"), 17.0f);
+}
+
+TEST_F (DamagedChunks, TruncatedAtEveryByteChangesNothing)
+{
+    for (size_t length = 0; length < chunk.getSize(); ++length)
+    {
+        SCOPED_TRACE (length);
+        EXPECT_LT (millisecondsToRestore (processor, juce::MemoryBlock (chunk.getData(), length)), 50.0);
+        ASSERT_TRUE (snapshotOf (processor) == before);
+    }
+}
+
+TEST_F (DamagedChunks, DeepNestingChangesNothing)
+{
+    for (const auto depth : { StateChunk::maxNesting + 1, 40000 })
+    {
+        SCOPED_TRACE (depth);
+
+        // "Parameters" holding one child, holding one child, and so on.
+        juce::MemoryOutputStream out;
+        out.writeString ("Parameters");
+
+        for (int level = 0; level < depth; ++level)
+        {
+            out.writeCompressedInt (0);
+            out.writeCompressedInt (1);
+            out.writeString ("PARAM");
+        }
+
+        out.writeCompressedInt (0);
+        out.writeCompressedInt (0);
+
+        EXPECT_LT (millisecondsToRestore (processor, out.getMemoryBlock()), 50.0);
+        EXPECT_TRUE (snapshotOf (processor) == before);
+    }
+}
+
+TEST_F (DamagedChunks, ValuesThatAreNoNumbersLeaveTheirParameters)
+{
+    auto tree = juce::ValueTree::readFromData (chunk.getData(), chunk.getSize());
+
+    const std::pair<const char*, juce::var> values[] = {
+        { "Boost_ID",         std::numeric_limits<double>::quiet_NaN() },
+        { "Master_Mix_ID",    "abc" },
+        { "InputGain_ID",     std::numeric_limits<double>::infinity() },
+        { "Frequency_ID",     juce::var() },
+        { "Plugin_Enable_ID", juce::var (juce::MemoryBlock ("\x01", 1)) },
+        { "Mode_ID",          "1" },   // a number in text still counts
+    };
+
+    for (auto child : tree)
+        for (const auto& [id, value] : values)
+            if (child["id"].toString() == id)
+                child.setProperty ("value", value, nullptr);
+
+    const auto gainBefore = testsupport::plainValue (processor.valueTreeState, "InputGain_ID");
+    const auto frequencyBefore = testsupport::plainValue (processor.valueTreeState, "Frequency_ID");
+    restore (processor, chunkOf (tree));
+
+    EXPECT_FLOAT_EQ (testsupport::plainValue (processor.valueTreeState, "Boost_ID"), 9.0f);
+    EXPECT_FLOAT_EQ (testsupport::plainValue (processor.valueTreeState, "Master_Mix_ID"), 42.0f);
+    EXPECT_FLOAT_EQ (testsupport::plainValue (processor.valueTreeState, "InputGain_ID"), gainBefore);
+    EXPECT_FLOAT_EQ (testsupport::plainValue (processor.valueTreeState, "Frequency_ID"), frequencyBefore);
+    EXPECT_FLOAT_EQ (testsupport::plainValue (processor.valueTreeState, "Plugin_Enable_ID"), 1.0f);
+    EXPECT_FLOAT_EQ (testsupport::plainValue (processor.valueTreeState, "Mode_ID"), 1.0f);
+    EXPECT_EQ (processor.editorWidth.load(), 1000) << "the rest of the chunk is restored";
+
+    // The signal stays finite.
+    EXPECT_TRUE (std::isfinite (processor.mix.load()));
+    EXPECT_TRUE (std::isfinite (processor.inputGain.load()));
+}
+
+//==============================================================================
+TEST_F (StateFixture, SavingFromAHostThreadLeavesTheLiveTreeToTheMessageThread)
+{
+    processor.notesTitle = "Kick";
+    const auto fromMessageThread = save (processor);
+
+    Vendrake3AudioProcessor second;
+    second.notesTitle = "Kick";
+    juce::MemoryBlock fromHost;
+    std::thread host ([&] { second.getStateInformation (fromHost); });
+    host.join();
+
+    EXPECT_EQ (fromHost, fromMessageThread) << "the same bytes from any thread";
+    EXPECT_FALSE (second.valueTreeState.state.getChildWithName ("description").isValid());
+
+    // The message thread then records the save in the live state, where a preset finds the notes.
+    testsupport::runMessageLoop (50);
+    EXPECT_EQ (second.valueTreeState.state.getChildWithName ("description")["textTitle"].toString(), "Kick");
+    EXPECT_EQ (second.valueTreeState.state.getNumChildren(), 11);
+}
+
+TEST_F (StateFixture, StateCallsOnAHostThreadRaceWithNoEditorWrite)
+{
+    const auto chunk = save (processor);
+    std::atomic<bool> stop { false };
+
+    std::thread host ([&]
+    {
+        while (! stop.load())
+        {
+            juce::MemoryBlock block;
+            processor.getStateInformation (block);
+            restore (processor, chunk);
+        }
+    });
+
+    // What the editor does on the message thread meanwhile.
+    for (int i = 0; i < 300; ++i)
+    {
+        processor.lastPresetName = "Preset " + juce::String (i);
+        processor.notesText = juce::String (i);
+        processor.editorWidth = 600 + i;
+        juce::ignoreUnused (processor.notesTitle.get());
+        testsupport::runMessageLoop (1);
+    }
+
+    stop = true;
+    host.join();
+}
+
+TEST_F (StateFixture, ARestoredSizeOutsideTheEditorsLimitsLeavesTheOpenEditor)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->setBounds (20, 30, 640, 449);
+    const auto bounds = editor->getBounds();
+
+    for (const auto& [width, height] : { std::pair<int, int> { 0, 0 }, { 100000, 100000 }, { 900, -5 } })
+    {
+        SCOPED_TRACE (juce::String (width) + " x " + juce::String (height));
+        processor.editorWidth = width;
+        processor.editorHeight = height;
+        restore (processor, save (processor));
+
+        EXPECT_EQ (editor->getBounds(), bounds);
+        EXPECT_EQ (processor.editorWidth.load(), width) << "the stored size is restored all the same";
+    }
+
+    processor.editorBeingDeleted (editor.get());
 }

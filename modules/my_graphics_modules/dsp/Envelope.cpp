@@ -12,7 +12,7 @@ Envelope::Envelope()
     : releaseNow (1, releaseStart),
       levels (1, 0.0f)
 {
-    smoother.type = 13;
+    smoother.type = MyFilterType::onePoleLowPass;
     smoother.frequency = 4.0;
     smoother.Q = 0.5;
     smoother.gain = 1.0;
@@ -50,6 +50,18 @@ void Envelope::setCoeff (float newAttackMs, float newReleaseMs)
     updateAcceleration();
 
     std::fill (levels.begin(), levels.end(), 0.0f);
+}
+
+void Envelope::resetChannelUnlessFinite (size_t channel) noexcept
+{
+    if (channel >= levels.size() || channel >= releaseNow.size())
+        return;
+
+    if (! std::isfinite (levels[channel]) || ! std::isfinite (releaseNow[channel]))
+    {
+        levels[channel] = 0.0f;
+        releaseNow[channel] = releaseStart;
+    }
 }
 
 void Envelope::restartRelease()

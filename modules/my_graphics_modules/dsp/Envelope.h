@@ -23,6 +23,10 @@ public:
     /** Recomputes the coefficients for a new rate (at least 1 Hz) and clears the levels. */
     void setSampleRate (double newSampleRate);
 
+    /** Restarts a channel from silence when its level or release is no longer finite (after a NaN
+        or infinite input), so that one bad sample does not hold the meter for ever. */
+    void resetChannelUnlessFinite (size_t channel) noexcept;
+
     double sampleRate = 44100.0;
     int numChannels = 1;                   // 1 to 16
     float attackCoeff = 1.0f, attackMs = 0.00001f;

@@ -8,21 +8,24 @@ namespace MyIIRCoefficientDesigns
 
     Design designForType (int type) noexcept
     {
+        using namespace MyFilterType;
+
         switch (type)
         {
-            case 0: case 1: return Design::lowPass;
-            case 2:         return Design::highPass;
-            case 3:         return Design::lowShelf;
-            case 4:         return Design::highShelf;
-            case 5:         return Design::bandPassSkirt;
-            case 6:         return Design::bandPassPeak;
-            case 9:         return Design::notch;
-            case 10:        return Design::peaking;
-            case 12:        return Design::allPass;
-            case 13:        return Design::onePoleLowPass;
-            case 14:        return Design::onePoleHighPass;
-            case 15:        return Design::onePoleVariant;
-            default:        return Design::custom;
+            case lowPass:
+            case lowPassDoubled:    return Design::lowPass;
+            case highPass:          return Design::highPass;
+            case lowShelf:          return Design::lowShelf;
+            case highShelf:         return Design::highShelf;
+            case bandPassSkirt:     return Design::bandPassSkirt;
+            case bandPassPeak:      return Design::bandPassPeak;
+            case notch:             return Design::notch;
+            case peaking:           return Design::peaking;
+            case allPass:           return Design::allPass;
+            case onePoleLowPass:    return Design::onePoleLowPass;
+            case onePoleHighPass:   return Design::onePoleHighPass;
+            case onePoleVariant:    return Design::onePoleVariant;
+            default:                return Design::custom;
         }
     }
 
@@ -159,7 +162,7 @@ void MyIIRCoefficients::calculateCoeff()
     alpha = std::sin (w0) / (2.0 * Q);
     A = std::sqrt (gain);
 
-    if (type == 18)
+    if (type == MyFilterType::tiltShelf)
     {
         const auto squaredGain = tiltShelfSquaredGain (gain);
         A = std::sqrt (squaredGain);
@@ -212,8 +215,8 @@ void MyIIRFilter::calculateCoeff()
     alpha = std::sin (w0) / (2.0 * Q);
     A = std::sqrt (gain);
 
-    const auto design = type == 18 ? Design::highShelf
-                      : (type == 1 || type == 15) ? Design::custom
+    const auto design = type == MyFilterType::tiltShelf ? Design::highShelf
+                      : (type == MyFilterType::lowPassDoubled || type == MyFilterType::onePoleVariant) ? Design::custom
                       : designForType (type);
 
     if (design != Design::custom)
@@ -238,24 +241,6 @@ float MyIIRFilter::getMagnitudeAtFrequency (double frequencyHz) const
 // Named rather than anonymous: the runners of the exported filter class hold these types.
 namespace MyIIRFilterLanes
 {
-    /** One channel's (or one lane group's) biquad state and coefficients. */
-    template <typename L>
-    struct BiquadLanes
-    {
-        L b0, b1, b2, a1, a2;
-        L x1, x2, y1, y2;
-
-        forcedinline L step (L in) noexcept
-        {
-            const auto y = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1;
-            x1 = in;
-            y2 = y1;
-            y1 = y;
-            return y;
-        }
-    };
-
     /** Pointers to the state entries of the given channels, one vector at a time. */
     template <int numLanes>
     struct StatePointers
@@ -302,7 +287,7 @@ namespace MyIIRFilterLanes
 template <typename SampleType>
 MyIIRFilter2<SampleType>::MyIIRFilter2()
 {
-    coefficients.type = 0;
+    coefficients.type = MyFilterType::lowPass;
     coefficients.Q = (double) 0.707f;
     coefficients.gain = 1.0;
     coefficients.sampleRate = 44100.0;
@@ -407,6 +392,12 @@ void MyIIRFilter2<SampleType>::copyRunningSet() noexcept
 template <typename SampleType>
 void MyIIRFilter2<SampleType>::process (const juce::dsp::ProcessContextReplacing<SampleType>& context) noexcept
 {
+    process (context, channelIndex.load (std::memory_order_relaxed));
+}
+
+template <typename SampleType>
+void MyIIRFilter2<SampleType>::process (const juce::dsp::ProcessContextReplacing<SampleType>& context, int selected) noexcept
+{
     if (! enabled.load (std::memory_order_relaxed))
         return;   // replacing context: the output block is the input block
 
@@ -416,8 +407,6 @@ void MyIIRFilter2<SampleType>::process (const juce::dsp::ProcessContextReplacing
 
     if (numSamples == 0)
         return;
-
-    const auto selected = channelIndex.load (std::memory_order_relaxed);
 
     SampleType* channels[4];
     int channelNumbers[4];
@@ -475,26 +464,15 @@ void MyIIRFilter2<SampleType>::processLanes (SampleType* const* channels, const 
 
     switch (filterType)
     {
-        case 13:
-            run ([&first] (L x)
-                 {
-                     const auto y = first.b0 * x - first.a1 * first.y1;
-                     first.y1 = y;
-                     return y;
-                 });
+        case MyFilterType::onePoleLowPass:
+            run ([&first] (L x) { return first.onePoleLowPassStep (x); });
             break;
 
-        case 14:
-            run ([&first] (L x)
-                 {
-                     const auto y = first.b0 * x + first.b1 * first.x1 - first.a1 * first.y1;
-                     first.x1 = x;
-                     first.y1 = y;
-                     return y;
-                 });
+        case MyFilterType::onePoleHighPass:
+            run ([&first] (L x) { return first.onePoleHighPassStep (x); });
             break;
 
-        case 1:
+        case MyFilterType::lowPassDoubled:
         {
             const auto zero = Access::broadcast (0.0f);
             const auto two = Access::broadcast (2.0f);
@@ -507,8 +485,8 @@ void MyIIRFilter2<SampleType>::processLanes (SampleType* const* channels, const 
             break;
         }
 
-        case 7:
-        case 8:
+        case MyFilterType::customTwice:
+        case MyFilterType::customTwiceAlt:
             run ([&first] (L x)
                  {
                      first.step (x);
@@ -516,7 +494,7 @@ void MyIIRFilter2<SampleType>::processLanes (SampleType* const* channels, const 
                  });
             break;
 
-        case 11:
+        case MyFilterType::twoStage:
         {
             const MyIIRFilterLanes::BiquadStateAccess<L, numLanes> stage2Access (stage2X1, stage2X2, stage2Y1, stage2Y2, channelNumbers);
 
@@ -540,6 +518,28 @@ void MyIIRFilter2<SampleType>::processLanes (SampleType* const* channels, const 
     }
 
     stateAccess.store (first);
+
+    for (int k = 0; k < numLanes; ++k)
+        resetChannelUnlessFinite ((size_t) channelNumbers[k]);
+}
+
+template <typename SampleType>
+void MyIIRFilter2<SampleType>::resetChannelUnlessFinite (size_t ch) noexcept
+{
+    const auto finite = [ch] (std::initializer_list<const std::vector<SampleType>*> states)
+    {
+        for (const auto* state : states)
+            if (! std::isfinite ((*state)[ch]))
+                return false;
+
+        return true;
+    };
+
+    if (finite ({ &x1, &x2, &y1, &y2, &stage2X1, &stage2X2, &stage2Y1, &stage2Y2 }))
+        return;
+
+    for (auto* state : { &x1, &x2, &y1, &y2, &stage2X1, &stage2X2, &stage2Y1, &stage2Y2 })
+        (*state)[ch] = SampleType (0);
 }
 
 template class MyIIRFilter2<float>;

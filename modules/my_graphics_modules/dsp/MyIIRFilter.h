@@ -2,13 +2,37 @@
 
 //==============================================================================
 /**
-    One set of second-order (biquad) or first-order filter coefficients in double precision,
-    computed from a type code, a frequency, a Q, a gain and a sample rate.
+    The filter type codes of MyIIRCoefficients, MyIIRFilter and MyIIRFilter2. The numbers are the
+    ones stored and exchanged (an int `type` field); every code without a name here is a custom
+    set whose raw coefficients are kept as the owner wrote them.
+*/
+namespace MyFilterType
+{
+    enum Code : int
+    {
+        lowPass = 0,
+        lowPassDoubled = 1,      // low-pass; the runner steps twice per sample (first with 0) and doubles
+        highPass = 2,
+        lowShelf = 3,
+        highShelf = 4,
+        bandPassSkirt = 5,       // constant skirt gain (peak gain = Q)
+        bandPassPeak = 6,        // constant 0 dB peak
+        customTwice = 7,         // custom; the runner steps twice per sample
+        customTwiceAlt = 8,      // the same as 7
+        notch = 9,
+        peaking = 10,
+        twoStage = 11,           // custom; a second biquad stage follows, each times the output gain
+        allPass = 12,
+        onePoleLowPass = 13,
+        onePoleHighPass = 14,
+        onePoleVariant = 15,
+        tiltShelf = 18
+    };
+}
 
-    Type codes: 0 and 1 low-pass, 2 high-pass, 3 low shelf, 4 high shelf, 5 band-pass with constant
-    skirt gain, 6 band-pass with a 0 dB peak, 9 notch, 10 peaking, 12 all-pass, 13 one-pole low-pass,
-    14 one-pole high-pass, 15 one-pole variant, 18 tilt shelf; every other code is a custom set
-    whose raw coefficients are kept as the owner wrote them.
+/**
+    One set of second-order (biquad) or first-order filter coefficients in double precision,
+    computed from a type code (MyFilterType), a frequency, a Q, a gain and a sample rate.
 */
 struct MyIIRCoefficients
 {
@@ -97,6 +121,44 @@ private:
 };
 
 //==============================================================================
+namespace MyIIRFilterLanes
+{
+    /** The per-sample steps of the runners, on one channel (L = float) or on channels side by side
+        in lanes (L = MyFloatLanes::Float4): the same float operations in the same order either way. */
+    template <typename L>
+    struct BiquadLanes
+    {
+        L b0, b1, b2, a1, a2;
+        L x1, x2, y1, y2;
+
+        forcedinline L step (L in) noexcept
+        {
+            const auto y = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = in;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
+
+        forcedinline L onePoleLowPassStep (L x) noexcept
+        {
+            const auto y = b0 * x - a1 * y1;
+            y1 = y;
+            return y;
+        }
+
+        forcedinline L onePoleHighPassStep (L x) noexcept
+        {
+            const auto y = b0 * x + b1 * x1 - a1 * y1;
+            x1 = x;
+            y1 = y;
+            return y;
+        }
+    };
+}
+
+//==============================================================================
 /**
     Multi-channel filter runner.
 
@@ -126,8 +188,14 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Filters the block in place: every prepared channel when channelIndex is -1, otherwise only
-        that channel. A disabled filter leaves the block as it is. */
+        that channel. A disabled filter leaves the block as it is. A channel whose state is no
+        longer finite after the block (a NaN, an infinity or an overflow in its input) starts the
+        next block from silence instead of carrying it on for ever. */
     void process (const juce::dsp::ProcessContextReplacing<SampleType>& context) noexcept;
+
+    /** The same with the channel selection given (-1 every channel), for an owner that reads its
+        own channel setting once per block so that all its filters follow one value. */
+    void process (const juce::dsp::ProcessContextReplacing<SampleType>& context, int channelSelection) noexcept;
 
     /** Sets the state of every channel, both stages, to value. */
     void reset (SampleType value = SampleType (0)) noexcept;
@@ -154,9 +222,47 @@ public:
             dirty.store (true, std::memory_order_release);
     }
 
+    /** As changeCoefficients without immediately, but never waits: when another thread holds the
+        coefficient lock (a display reading the sets), nothing changes and it returns false. */
+    template <typename ChangeFn>
+    bool tryChangeCoefficients (ChangeFn&& change)
+    {
+        const juce::SpinLock::ScopedTryLockType lock (coefficientLock);
+
+        if (! lock.isLocked())
+            return false;
+
+        change (coefficients, oversampledCoefficients);
+        dirty.store (true, std::memory_order_release);
+        return true;
+    }
+
     /** Audio thread, block start: when dirty and the running set is not being written, copies it
         into the float set and clears dirty. Returns whether it did. Never waits. */
     bool applyPendingCoefficients() noexcept;
+
+    /** The float set the runners use, so that an owner that applies several filters' coefficients
+        as one can put the previous ones back (audio thread). */
+    struct FloatSet
+    {
+        SampleType b0, b1, b2, a1, a2, outputGain;
+        int filterType;
+    };
+
+    FloatSet getFloatSet() const noexcept           { return { b0, b1, b2, a1, a2, outputGain, filterType }; }
+
+    void setFloatSet (const FloatSet& set) noexcept
+    {
+        b0 = set.b0;  b1 = set.b1;  b2 = set.b2;  a1 = set.a1;  a2 = set.a2;
+        outputGain = set.outputGain;
+        filterType = set.filterType;
+    }
+
+    void markDirty() noexcept                       { dirty.store (true, std::memory_order_release); }
+
+    /** Restarts a channel from silence when its state is no longer finite; process does this after
+        every block, and an owner that runs the steps itself calls it after its own. */
+    void resetChannelUnlessFinite (size_t channel) noexcept;
 
     /** Copies of both coefficient sets as one consistent pair, for displays: taken under the
         coefficient lock, so never a set that another thread is half-way through writing. The

@@ -5,7 +5,7 @@ namespace MyPresetValidity
         // XmlElement::getChildByName compares ignoring case too, but asserts in debug builds when
         // the case differs, and files written by hand may well say "EXTRAS".
         for (auto* child : root.getChildIterator())
-            if (child->getTagName().equalsIgnoreCase ("Extras"))
+            if (child->getTagName().equalsIgnoreCase (MyPresetTags::extras))
                 return child;
 
         return nullptr;
@@ -13,7 +13,7 @@ namespace MyPresetValidity
 
     int readPluginId (const juce::XmlElement& extras)
     {
-        return extras.getIntAttribute ("PluginID", 0);
+        return extras.getIntAttribute (MyPresetTags::pluginId, 0);
     }
 
     bool hasAcceptedPluginId (const juce::XmlElement& root, const std::vector<int>& acceptedPluginIds)
@@ -29,10 +29,7 @@ namespace MyPresetValidity
 
     bool isValidPresetFile (const juce::File& file, const std::vector<int>& acceptedPluginIds)
     {
-        if (! file.existsAsFile())
-            return false;
-
-        const auto root = juce::XmlDocument::parse (file);
+        const auto root = MyPresetFileReader::read (file);
         return root != nullptr && hasAcceptedPluginId (*root, acceptedPluginIds);
     }
 }

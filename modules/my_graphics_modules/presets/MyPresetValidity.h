@@ -17,6 +17,7 @@ namespace MyPresetValidity
 
     bool hasAcceptedPluginId (const juce::XmlElement& root, const std::vector<int>& acceptedPluginIds);
 
-    /** Parses the whole file once; false when it does not parse or carries no accepted id. */
+    /** Reads the whole file once (MyPresetFileReader); false when it is refused, does not parse or
+        carries no accepted id. */
     bool isValidPresetFile (const juce::File& file, const std::vector<int>& acceptedPluginIds);
 }

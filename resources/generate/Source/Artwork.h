@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Canvas.h"
+#include "EditorDesign.h"
 
 #include <map>
 
@@ -44,6 +45,11 @@ namespace layout
 {
     struct KnobPlace
     {
+        KnobPlace (juce::String n, juce::String c, const EditorDesign::Knob& k, bool centre, int height)
+            : name (std::move (n)), caption (std::move (c)), x (k.x), y (k.y), size (k.size),
+              valueText (k.valueText), fromCentre (centre), pictureHeight (height)
+        {}
+
         juce::String name;       // file-name part
         juce::String caption;
         int x, y, size;
@@ -54,16 +60,16 @@ namespace layout
 
     const std::vector<KnobPlace>& knobs();
 
-    const juce::Rectangle<int> modeButtons[] { { 440, 47, 221, 77 }, { 680, 47, 221, 77 }, { 919, 47, 221, 77 } };
-    const juce::Rectangle<int> analogButton { 106, 54, 203, 63 };
-    const juce::Rectangle<int> meterWell { 1261, 0, 86, 826 };
+    using EditorDesign::modeButtons;
+    using EditorDesign::analogButton;
+    using EditorDesign::meterWell;
     constexpr float meterFloorDb = -72.0f;
 
     constexpr int width = 1347;
     constexpr int mainHeight = 826;
     constexpr int barHeight = 59;
-    constexpr int modeButtonWidth = 221, modeButtonHeight = 77;
-    constexpr int analogButtonWidth = 203, analogButtonHeight = 63;
+    inline const int modeButtonWidth = modeButtons[0].getWidth(), modeButtonHeight = modeButtons[0].getHeight();
+    inline const int analogButtonWidth = analogButton.getWidth(), analogButtonHeight = analogButton.getHeight();
 }
 
 using ImageSet = std::map<juce::String, juce::Image>;

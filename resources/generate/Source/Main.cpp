@@ -23,9 +23,9 @@ const std::vector<Mode>& modes()
 const std::vector<layout::KnobPlace>& layout::knobs()
 {
     static const std::vector<KnobPlace> list {
-        { "frequency", "FREQUENCY", 51, 338, 312, { 79, 667, 261, 67 }, false, 301 },
-        { "boost", "BOOST", 386, 176, 483, { 498, 667, 261, 67 }, false, 474 },
-        { "input_gain", "INPUT GAIN", 892, 338, 311, { 917, 667, 261, 67 }, true, 301 },
+        { "frequency", "FREQUENCY", EditorDesign::frequencyKnob, false, 301 },
+        { "boost", "BOOST", EditorDesign::boostKnob, false, 474 },
+        { "input_gain", "INPUT GAIN", EditorDesign::inputGainKnob, true, 301 },
     };
     return list;
 }
