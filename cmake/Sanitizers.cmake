@@ -5,9 +5,11 @@ if(VENDRAKE3_ASAN AND VENDRAKE3_TSAN)
 endif()
 
 # JUCE's MemoryBlock copies empty blocks with memcpy (nullptr, nullptr, 0), which the nonnull
-# check reports although nothing is read or written; that one check is left out.
+# check reports although nothing is read or written; that one check is left out. So is the check of
+# left shifts of negative values: JUCE's FLAC reader scales every negative sample of a 24-bit file
+# that way (defined as two's complement by GCC, and by C++20).
 if(VENDRAKE3_ASAN)
-    add_compile_options(-fsanitize=address,undefined -fno-sanitize=nonnull-attribute
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize=nonnull-attribute -fno-sanitize=shift-base
                         -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()

@@ -11,11 +11,12 @@
                        widgets, meters, curve display, preset bar, A/B bar and about screen;
                        range and filter curve drawers, scope, goniometer and audio visualiser;
                        two-axis pad, path button, stepped slider, meter read-outs, layout
-                       overlay, keyboard drawing and the flat look-and-feel.
+                       overlay, keyboard drawing and the flat look-and-feel; the sampler
+                       instrument engine and its sample file formats.
    license:            GPLv3
    minimumCppStandard: 17
 
-   dependencies:       juce_audio_basics juce_audio_processors juce_audio_utils juce_dsp juce_gui_extra
+   dependencies:       juce_audio_basics juce_audio_formats juce_audio_processors juce_audio_utils juce_dsp juce_gui_extra
 
   END_JUCE_MODULE_DECLARATION
 
@@ -26,6 +27,7 @@
 #define MY_GRAPHICS_MODULES_H_INCLUDED
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_dsp/juce_dsp.h>
@@ -53,6 +55,16 @@
 #include "gui/MyPresetManager.h"
 #include "gui/MyABButton.h"
 #include "gui/MyAboutScreen.h"
+
+// Sampler instrument engine: voice managers, sounds, voices, sample file formats.
+#include "sampler/MySamplerBlocks.h"
+#include "sampler/MySynthesizer.h"
+#include "sampler/MySamplerSounds.h"
+#include "sampler/MyVoiceEnvelope.h"
+#include "sampler/MySamplerVoice.h"
+#include "sampler/MySampleFormats.h"
+#include "sampler/MyPianoVoices.h"
+#include "sampler/MyPianoSynthesizer.h"
 
 // Extra display components.
 #include "displays/MyDisplayColours.h"

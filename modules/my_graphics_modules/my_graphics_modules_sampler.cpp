@@ -1,0 +1,12 @@
+// The sampler instrument engine: voice managers, sounds, voices and the sample file formats.
+#include "my_graphics_modules.h"
+
+#include "sampler/MyPianoNoteLogic.h"
+
+#include "sampler/MySynthesizer.cpp"
+#include "sampler/MySamplerSounds.cpp"
+#include "sampler/MyVoiceEnvelope.cpp"
+#include "sampler/MySamplerVoice.cpp"
+#include "sampler/MySampleFormats.cpp"
+#include "sampler/MyPianoVoices.cpp"
+#include "sampler/MyPianoSynthesizer.cpp"

@@ -1,0 +1,158 @@
+#pragma once
+
+//==============================================================================
+/**
+    A sound that voices of the sampler engine can play: the notes, channels, groups and velocity
+    layer it answers. Shared through reference-counted pointers; it dies with its last reference.
+*/
+class MySynthesizerSound : public juce::ReferenceCountedObject
+{
+public:
+    using Ptr = juce::ReferenceCountedObjectPtr<MySynthesizerSound>;
+
+    ~MySynthesizerSound() override = default;
+
+    virtual bool appliesToNote (int note) const = 0;
+    virtual bool appliesToChannel (int channel) const = 0;
+    virtual bool appliesToGroup (int group) const = 0;
+    virtual bool appliesToVelocity (float velocity) const = 0;
+    virtual int getGroup() const = 0;
+    virtual void setGroup (int group) = 0;
+    virtual juce::BigInteger getMidiNotes() const = 0;
+};
+
+//==============================================================================
+/**
+    A voice of MySynthesizer: it plays one sound at a time and adds its output into the buffers
+    it renders. The manager sets the note, channel, age and pedal flags; the voice decides when it
+    becomes idle again (clearCurrentNote).
+*/
+class MySynthesizerVoice
+{
+public:
+    MySynthesizerVoice() = default;
+    virtual ~MySynthesizerVoice() = default;
+
+    virtual bool canPlaySound (MySynthesizerSound*) = 0;
+    virtual void startNote (int note, float velocity, MySynthesizerSound* sound, int pitchWheelPosition) = 0;
+    virtual void stopNote (float velocity, bool allowTailOff) = 0;
+    virtual bool isVoiceActive() const                      { return currentlyPlayingNote >= 0; }
+    virtual void pitchWheelMoved (int value) = 0;
+    virtual void controllerMoved (int controller, int value) = 0;
+    virtual void aftertouchChanged (int) {}
+    virtual void channelPressureChanged (int) {}
+
+    /** Adds the voice's output to the region through tempBuffer, in single precision. tempBuffer
+        keeps the largest size it has had, so only a block larger than any before allocates. */
+    virtual void renderNextBlock (juce::AudioBuffer<double>& output, int startSample, int numSamples);
+
+    /** Adds the voice's output to the region. */
+    virtual void renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) = 0;
+
+    virtual void setCurrentPlaybackSampleRate (double newRate)  { currentSampleRate = newRate; }
+    virtual bool isPlayingChannel (int channel) const           { return currentPlayingMidiChannel == channel; }
+
+    bool wasStartedBefore (const MySynthesizerVoice& other) const noexcept  { return noteOnTime < other.noteOnTime; }
+    void clearCurrentNote() noexcept;
+
+    bool isKeyDown() const noexcept                 { return keyIsDown; }
+    void setKeyDown (bool down) noexcept            { keyIsDown = down; }
+    bool isSustainPedalDown() const noexcept        { return sustainPedalDown; }
+    void setSustainPedalDown (bool down) noexcept   { sustainPedalDown = down; }
+    bool isSostenutoPedalDown() const noexcept      { return sostenutoPedalDown; }
+    void setSostenutoPedalDown (bool down) noexcept { sostenutoPedalDown = down; }
+    bool isPlayingButReleased() const noexcept;
+
+    double currentSampleRate = 44100.0;
+    int currentlyPlayingNote = -1;
+    int currentPlayingMidiChannel = 0;
+    juce::uint32 noteOnTime = 0;
+    MySynthesizerSound::Ptr currentlyPlayingSound;
+    bool keyIsDown = false, sustainPedalDown = false, sostenutoPedalDown = false;
+    juce::AudioBuffer<float> tempBuffer;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (MySynthesizerVoice)
+};
+
+//==============================================================================
+/**
+    A polyphonic voice manager: turns MIDI into note starts and stops, gives every sound that
+    answers a note (note, channel and velocity layer) a voice of its own, steals the oldest
+    suitable voice when none is free (sparing the lowest and highest held notes), follows the
+    sustain, sostenuto and soft pedals and renders the voices.
+
+    Threads: every MIDI handler takes `lock` (re-entrant). renderNextBlock holds it for the whole
+    block, so MIDI from another thread waits for the block and never races a voice; renderVoices
+    takes no lock and is for callers that hold it themselves. Settings (shouldStealNotes) are
+    written while holding the lock or before playing. Nothing here allocates once the voices
+    have been added, except a double-precision block larger than any before it.
+*/
+class MySynthesizer
+{
+public:
+    MySynthesizer();
+    virtual ~MySynthesizer();
+
+    //==============================================================================
+    /** Takes ownership of the voice and hands it the current sample rate. */
+    MySynthesizerVoice* addVoice (std::unique_ptr<MySynthesizerVoice> voice);
+    int getNumVoices() const noexcept                          { return voices.size(); }
+    MySynthesizerVoice* getVoice (int index) const noexcept    { return voices[index]; }
+
+    void addSound (const MySynthesizerSound::Ptr& sound);
+    int getNumSounds() const noexcept                          { return sounds.size(); }
+
+    //==============================================================================
+    virtual void noteOn (int channel, int note, float velocity);
+    virtual void noteOff (int channel, int note, float velocity, bool allowTailOff);
+    virtual void allNotesOff (int channel, bool allowTailOff);
+    virtual void handlePitchWheel (int channel, int value);
+    virtual void handleController (int channel, int controller, int value);
+    virtual void handleAftertouch (int channel, int note, int value);
+    virtual void handleChannelPressure (int channel, int value);
+    virtual void handleSustainPedal (int channel, bool down);
+    virtual void handleSostenutoPedal (int channel, bool down);
+    virtual void handleSoftPedal (int channel, bool down);
+    virtual void handleProgramChange (int channel, int program);
+    virtual void setCurrentPlaybackSampleRate (double newRate);
+    virtual void renderVoices (juce::AudioBuffer<double>& buffer, int startSample, int numSamples);
+    virtual void renderVoices (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
+    virtual MySynthesizerVoice* findFreeVoice (MySynthesizerSound* sound, int channel, int note, bool stealIfNoneAvailable);
+    virtual MySynthesizerVoice* findVoiceToSteal (MySynthesizerSound* sound, int channel, int note);
+    virtual void handleMidiEvent (const juce::MidiMessage& message);
+
+    void startVoice (MySynthesizerVoice* voice, MySynthesizerSound* sound, int channel, int note, float velocity);
+
+    /** Renders numSamples from startSample, handling each MIDI event of that region at its
+        sample position and rendering the voices between events, all under the lock. */
+    void renderNextBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int startSample, int numSamples);
+    void renderNextBlock (juce::AudioBuffer<double>& buffer, const juce::MidiBuffer& midi, int startSample, int numSamples);
+
+    //==============================================================================
+    juce::CriticalSection lock;
+    bool shouldStealNotes = true;
+
+    const juce::BigInteger& getSustainPedalsDown() const noexcept   { return sustainPedalsDown; }
+    bool isSoftPedalDown() const noexcept                           { return softPedalDown; }
+    int getLastPitchWheelValue (int channel) const noexcept;
+    double getSampleRate() const noexcept                           { return sampleRate; }
+
+protected:
+    juce::OwnedArray<MySynthesizerVoice> voices;
+    juce::ReferenceCountedArray<MySynthesizerSound> sounds;
+    int lastPitchWheelValues[16];
+    double sampleRate = 0.0;
+    juce::uint32 lastNoteOnCounter = 0;
+    juce::BigInteger sustainPedalsDown;
+    bool softPedalDown = false;
+
+private:
+    template <typename SampleType>
+    void renderBlock (juce::AudioBuffer<SampleType>&, const juce::MidiBuffer&, int startSample, int numSamples);
+
+    // Scratch list of findVoiceToSteal, sized for every voice when a voice is added.
+    juce::Array<MySynthesizerVoice*> stealCandidates;
+
+    JUCE_DECLARE_NON_COPYABLE (MySynthesizer)
+};
