@@ -9,10 +9,10 @@
    name:               Kelmor graphics and DSP toolkit
    description:        Filters, saturator, envelope and meter sources; look-and-feels,
                        widgets, meters, curve display, preset bar, A/B bar and about screen;
-                       range and filter curve drawers, scope, goniometer and audio visualiser;
-                       two-axis pad, path button, stepped slider, meter read-outs, layout
-                       overlay, keyboard drawing and the flat look-and-feel; the sampler
-                       instrument engine and its sample file formats.
+                       range and filter curve drawers, scope, goniometer, audio visualiser
+                       and the multi-band filter pad; two-axis pad, path button, stepped
+                       slider, meter read-outs, layout overlay, keyboard drawing and the flat
+                       look-and-feel; the sampler instrument engine and its sample file formats.
    license:            GPLv3
    minimumCppStandard: 17
 
@@ -65,6 +65,8 @@
 #include "sampler/MySampleFormats.h"
 #include "sampler/MyPianoVoices.h"
 #include "sampler/MyPianoSynthesizer.h"
+#include "sampler/MyRAMPianoSynthesizer.h"
+#include "sampler/MyMemoryMappedPianoSynthesizer.h"
 
 // Extra display components.
 #include "displays/MyDisplayColours.h"
@@ -74,6 +76,9 @@
 #include "displays/MyScope.h"
 #include "displays/MyGoniometer.h"
 #include "displays/MyAudioVisualiser.h"
+#include "displays/MyEQPadPanel.h"
+#include "displays/MyEQPadThumb.h"
+#include "displays/MyEQPadComponent.h"
 #include "displays/MyTwoAxisPad.h"
 #include "displays/MyPathButton.h"
 #include "displays/MySteppedSlider.h"

@@ -1,5 +1,5 @@
-// Extra display components: curve drawers, scope, goniometer, audio visualiser; pads, read-outs,
-// keyboard drawing and the flat look-and-feel.
+// Extra display components: curve drawers, scope, goniometer, audio visualiser, multi-band pad;
+// two-axis pad, read-outs, keyboard drawing and the flat look-and-feel.
 #include "my_graphics_modules.h"
 
 #include "displays/DrawRangeCurve.cpp"
@@ -8,6 +8,9 @@
 #include "displays/MyScope.cpp"
 #include "displays/MyGoniometer.cpp"
 #include "displays/MyAudioVisualiser.cpp"
+#include "displays/MyEQPadPanel.cpp"
+#include "displays/MyEQPadThumb.cpp"
+#include "displays/MyEQPadComponent.cpp"
 #include "displays/MyTwoAxisPad.cpp"
 #include "displays/MyPathButton.cpp"
 #include "displays/MySteppedSlider.cpp"

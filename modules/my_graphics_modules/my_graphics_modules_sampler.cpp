@@ -1,7 +1,9 @@
 // The sampler instrument engine: voice managers, sounds, voices and the sample file formats.
 #include "my_graphics_modules.h"
 
+#include "sampler/MyVoiceStealing.h"
 #include "sampler/MyPianoNoteLogic.h"
+#include "sampler/MyPianoLanes.h"
 
 #include "sampler/MySynthesizer.cpp"
 #include "sampler/MySamplerSounds.cpp"
@@ -10,3 +12,5 @@
 #include "sampler/MySampleFormats.cpp"
 #include "sampler/MyPianoVoices.cpp"
 #include "sampler/MyPianoSynthesizer.cpp"
+#include "sampler/MyRAMPianoSynthesizer.cpp"
+#include "sampler/MyMemoryMappedPianoSynthesizer.cpp"

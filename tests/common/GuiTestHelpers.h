@@ -44,6 +44,17 @@ namespace guitest
         return true;
     }
 
+    /** A small triangle pointing right or left, the icon of step buttons. */
+    inline juce::Path triangle (bool pointingRight)
+    {
+        juce::Path p;
+        if (pointingRight)
+            p.addTriangle (0.0f, 0.0f, 10.0f, 6.0f, 0.0f, 12.0f);
+        else
+            p.addTriangle (10.0f, 0.0f, 0.0f, 6.0f, 10.0f, 12.0f);
+        return p;
+    }
+
     inline juce::Path rectanglePath (float x, float y, float w, float h)
     {
         juce::Path p;

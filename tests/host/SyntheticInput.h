@@ -25,6 +25,12 @@ namespace host
 
         void click (juce::Point<int> screenPosition);
 
+        /** Moves the pointer there; while the left button is held this is a drag. */
+        void moveTo (juce::Point<int> screenPosition);
+
+        /** Presses or releases the left button where the pointer is. */
+        void setLeftButtonDown (bool down);
+
         /** Types text of ASCII letters, digits and spaces, with Shift held for capitals. */
         void type (const juce::String& text);
 
@@ -41,6 +47,7 @@ namespace host
         struct Native;
         std::unique_ptr<Native> native;
         juce::String problem;
+        bool leftButtonDown = false;
 
         JUCE_DECLARE_NON_COPYABLE (SyntheticInput)
     };

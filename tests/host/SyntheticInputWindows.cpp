@@ -9,8 +9,8 @@
 
 /*  Under Wine on an X server without a window manager, events given to SendInput never reach the
     windows (Wine routes the input to no window). So the input is given as the window messages the
-    system's input handling would deliver: a click to the window under the pointer, which the
-    pointer is first moved over, and keys to the window with the keyboard focus. The receiving
+    system's input handling would deliver: moves and button presses to the window under the
+    pointer, which is moved there first, and keys to the window with the keyboard focus. The receiving
     windows, the plug-in's among them, run them through their own window procedures as they would
     real input.
 
@@ -25,6 +25,21 @@ namespace host
         {
             if (! PostMessageW (window, message, wParam, lParam))
                 ADD_FAILURE() << "cannot post message " << message << " to window " << (void*) window;
+        }
+
+        /** The window under a screen point, with the point made relative to its client area. */
+        static HWND windowAt (POINT& point)
+        {
+            auto* window = WindowFromPoint (point);
+
+            if (window == nullptr)
+            {
+                ADD_FAILURE() << "no window at " << point.x << ", " << point.y;
+                return nullptr;
+            }
+
+            ScreenToClient (window, &point);
+            return window;
         }
 
         static HWND focusedWindow()
@@ -60,24 +75,31 @@ namespace host
 
     void SyntheticInput::click (juce::Point<int> screenPosition)
     {
-        POINT point { screenPosition.x, screenPosition.y };
-        SetCursorPos (point.x, point.y);
-
-        auto* window = WindowFromPoint (point);
-
-        if (window == nullptr)
-        {
-            ADD_FAILURE() << "no window at " << point.x << ", " << point.y;
-            return;
-        }
-
-        ScreenToClient (window, &point);
-        const auto position = MAKELPARAM (point.x, point.y);
-
         // The motion first, so the window under the pointer sees it enter before the press.
-        Native::post (window, WM_MOUSEMOVE, 0, position);
-        Native::post (window, WM_LBUTTONDOWN, MK_LBUTTON, position);
-        Native::post (window, WM_LBUTTONUP, 0, position);
+        moveTo (screenPosition);
+        setLeftButtonDown (true);
+        setLeftButtonDown (false);
+    }
+
+    void SyntheticInput::moveTo (juce::Point<int> screenPosition)
+    {
+        SetCursorPos (screenPosition.x, screenPosition.y);
+
+        POINT point { screenPosition.x, screenPosition.y };
+
+        if (auto* window = Native::windowAt (point))
+            Native::post (window, WM_MOUSEMOVE, leftButtonDown ? MK_LBUTTON : 0, MAKELPARAM (point.x, point.y));
+    }
+
+    void SyntheticInput::setLeftButtonDown (bool down)
+    {
+        leftButtonDown = down;
+
+        POINT point {};
+        GetCursorPos (&point);
+
+        if (auto* window = Native::windowAt (point))
+            Native::post (window, down ? WM_LBUTTONDOWN : WM_LBUTTONUP, down ? MK_LBUTTON : 0, MAKELPARAM (point.x, point.y));
     }
 
     void SyntheticInput::type (const juce::String& text)

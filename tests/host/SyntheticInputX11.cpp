@@ -43,14 +43,23 @@ namespace host
 
     void SyntheticInput::click (juce::Point<int> screenPosition)
     {
-        auto* display = native->display;
-
         // The motion first, so the window under the pointer sees it enter before the press.
-        XTestFakeMotionEvent (display, -1, screenPosition.x, screenPosition.y, CurrentTime);
-        XSync (display, False);
-        XTestFakeButtonEvent (display, Button1, True, CurrentTime);
-        XTestFakeButtonEvent (display, Button1, False, CurrentTime);
-        XSync (display, False);
+        moveTo (screenPosition);
+        setLeftButtonDown (true);
+        setLeftButtonDown (false);
+    }
+
+    void SyntheticInput::moveTo (juce::Point<int> screenPosition)
+    {
+        XTestFakeMotionEvent (native->display, -1, screenPosition.x, screenPosition.y, CurrentTime);
+        XSync (native->display, False);
+    }
+
+    void SyntheticInput::setLeftButtonDown (bool down)
+    {
+        leftButtonDown = down;
+        XTestFakeButtonEvent (native->display, Button1, down ? True : False, CurrentTime);
+        XSync (native->display, False);
     }
 
     void SyntheticInput::Native::pressAndRelease (unsigned long keysym)

@@ -73,6 +73,8 @@ namespace gallery
             setSize (columns * cellW, (nextRow + rowHeight) * cellH);
         }
 
+        int getNumColumns() const noexcept     { return columns; }
+
         std::vector<Cell> cells;
 
     private:

@@ -9,16 +9,6 @@ namespace
     const juce::Colour theme (0xff39c0d0);
     const juce::Colour accent (0xffe8a33c);
 
-    juce::Path triangle (bool pointingRight)
-    {
-        juce::Path p;
-        if (pointingRight)
-            p.addTriangle (0.0f, 0.0f, 10.0f, 6.0f, 0.0f, 12.0f);
-        else
-            p.addTriangle (10.0f, 0.0f, 0.0f, 6.0f, 10.0f, 12.0f);
-        return p;
-    }
-
     juce::Path disc()
     {
         juce::Path p;
@@ -252,11 +242,11 @@ namespace
         void addWidgets()
         {
             auto next = std::make_unique<MyVectorButton>();
-            next->setPath (triangle (true), {});
+            next->setPath (guitest::triangle (true), {});
             add ("Vector button off", std::move (next), &header);
 
             auto on = std::make_unique<MyVectorButton>();
-            on->setPath (triangle (true), disc());
+            on->setPath (guitest::triangle (true), disc());
             on->setToggleState (true, juce::dontSendNotification);
             on->setLookAndFeel (&base);
             add ("Vector button on", std::move (on), &base);

@@ -24,6 +24,20 @@
     another. Nothing here allocates: stealing sorts into a list sized when voices are added, and
     note and pedal sets stay inside their preallocated bits (notes 0 to 127, channel 1).
 */
+namespace MyPianoRanges
+{
+    /** The range's start, end and skew set in place (a range that ends below its start maps to
+        values just below the start, without the checks of NormalisableRange's constructor), then
+        the proportion mapped. */
+    inline float mapThrough (juce::NormalisableRange<float>& range, float start, float end, float skew, float proportion) noexcept
+    {
+        range.start = start;
+        range.end = end;
+        range.skew = skew;
+        return range.convertFrom0to1 (proportion);
+    }
+}
+
 template <typename Synth, typename Rules>
 struct MyPianoNoteLogic
 {
@@ -179,54 +193,9 @@ struct MyPianoNoteLogic
     /** Quietest first, sparing the lowest and the highest held notes. */
     static Voice* findVoiceToSteal (Synth& s, int note)
     {
-        auto& usable = s.stealCandidates;
-        usable.clearQuick();
-
-        Voice* low = nullptr;
-        Voice* top = nullptr;
-
-        for (auto* voice : s.voices)
-        {
-            const auto level = voice->getLevel();
-            auto position = 0;
-
-            while (position < usable.size() && ! (level < usable.getUnchecked (position)->getLevel()))
-                ++position;
-
-            usable.insert (position, voice);
-
-            if (! voice->isPlayingButReleased())
-            {
-                const auto playing = voice->currentlyPlayingNote;
-
-                if (low == nullptr || playing < low->currentlyPlayingNote)
-                    low = voice;
-
-                if (top == nullptr || playing > top->currentlyPlayingNote)
-                    top = voice;
-            }
-        }
-
-        if (top == low)
-            top = nullptr;
-
-        for (auto* voice : usable)
-            if (voice->currentlyPlayingNote == note)
-                return voice;
-
-        for (auto* voice : usable)
-            if (voice != low && voice != top && voice->isPlayingButReleased())
-                return voice;
-
-        for (auto* voice : usable)
-            if (voice != low && voice != top && ! voice->keyIsDown)
-                return voice;
-
-        for (auto* voice : usable)
-            if (voice != low && voice != top)
-                return voice;
-
-        return top != nullptr ? top : low;
+        return MyVoiceStealing::choose (s.voices, s.stealCandidates, note,
+                                        [] (const Voice&) { return true; },
+                                        [] (const Voice& a, const Voice& b) { return a.getLevel() < b.getLevel(); });
     }
 
     //==============================================================================
@@ -475,17 +444,6 @@ struct MySixFilterPianoRules
         }
     }
 
-    /** The range's end, start and skew set in place (a range narrower than its start maps to
-        values just below the start, without the checks of NormalisableRange's constructor),
-        then the proportion mapped. */
-    static float mapThrough (juce::NormalisableRange<float>& range, float start, float end, float skew, float proportion) noexcept
-    {
-        range.start = start;
-        range.end = end;
-        range.skew = skew;
-        return range.convertFrom0to1 (proportion);
-    }
-
     static void startNoteVoice (Synth& s, Voice& v, Sound& sound, int channel, int note, float velocity, double f0)
     {
         if (sound.layerType == 4 || sound.layerType == 5)
@@ -504,10 +462,10 @@ struct MySixFilterPianoRules
             const auto keyFactor = 0.5f + 1.5f * k;
             const auto fundamentalHz = (float) f0;
 
-            v.cutoffA = mapThrough (s.cutoffRange, juce::jmax (s.minCutoffHz, keyFactor * fundamentalHz), 20000.0f, s.cutoffSkew, velocity);
-            v.cutoffB = mapThrough (s.cutoffRange, juce::jmax (s.minCutoffHz, fundamentalHz), 20000.0f, 2.0f, velocity);
+            v.cutoffA = MyPianoRanges::mapThrough (s.cutoffRange, juce::jmax (s.minCutoffHz, keyFactor * fundamentalHz), 20000.0f, s.cutoffSkew, velocity);
+            v.cutoffB = MyPianoRanges::mapThrough (s.cutoffRange, juce::jmax (s.minCutoffHz, fundamentalHz), 20000.0f, 2.0f, velocity);
             v.extraPoleOn = s.extraPoleOn;
-            v.highPassHz = mapThrough (s.highPassRange, 10.0f, juce::jmin (500.0f, fundamentalHz * 1.2f), 1.0f, 1.0f - velocity);
+            v.highPassHz = MyPianoRanges::mapThrough (s.highPassRange, 10.0f, juce::jmin (500.0f, fundamentalHz * 1.2f), 1.0f, 1.0f - velocity);
             v.eqGainDb = (1.0 - velocity) * (1.0 - velocity) * 6.0;
             v.eqFreqHz = f0;
             setEqQ (v, 1.0, 0);
@@ -547,15 +505,8 @@ struct MySixFilterPianoRules
         }
         else if (level > velocity * 4.0f)
         {
-            startAtFullLevelAndFade (fresh, 1000.0f);
+            fresh.startAtFullLevelAndFade (1000.0f);
         }
-    }
-
-    static void startAtFullLevelAndFade (Voice& v, float releaseMs) noexcept
-    {
-        v.envelope.setAllLevels (1.0f);
-        v.envValue = 1.0f;
-        v.startRelease (releaseMs);
     }
 
     static bool ignoresNoteOff (const Synth&, int) noexcept   { return false; }

@@ -4,22 +4,14 @@ namespace MyPianoVoiceSteps
         without a reader), the sample's length for a sound held in memory. */
     inline double startOffsetLimit (const MyPianoSound& s) noexcept      { return s.reader != nullptr ? (double) s.reader->lengthInSamples : 0.0; }
     inline double startOffsetLimit (const MyRAMPianoSound& s) noexcept   { return (double) s.length; }
-
-    enum SixFilterTypes
-    {
-        lowPassType = 0,
-        highPassType = 2,
-        peakingType = 10,
-        onePoleLowPassType = 13
-    };
 }
 
 //==============================================================================
 template <typename SoundType>
 MySixFilterPianoVoice<SoundType>::MySixFilterPianoVoice()
 {
-    using namespace MyPianoVoiceSteps;
-    const int types[] = { lowPassType, lowPassType, lowPassType, onePoleLowPassType, highPassType, peakingType };
+    using namespace MyFilterType;
+    const int types[] = { lowPass, lowPass, lowPass, onePoleLowPass, highPass, peaking };
 
     for (int i = 0; i < 6; ++i)
         filters[i].changeCoefficients ([type = types[i]] (MyIIRCoefficients& running, MyIIRCoefficients& oversampled)

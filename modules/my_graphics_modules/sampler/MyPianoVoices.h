@@ -62,6 +62,15 @@ struct MyPianoVoiceCore
         envTarget = 0.0f;
     }
 
+    /** A strike much softer than the voice already sounding its key: full level at once, then
+        fading over ms. */
+    void startAtFullLevelAndFade (float ms) noexcept
+    {
+        envelope.setAllLevels (1.0f);
+        envValue = 1.0f;
+        startRelease (ms);
+    }
+
     void startReleaseWithSoundTime() noexcept
     {
         if (currentlyPlayingSound != nullptr)

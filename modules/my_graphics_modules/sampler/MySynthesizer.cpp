@@ -359,57 +359,10 @@ MySynthesizerVoice* MySynthesizer::findFreeVoice (MySynthesizerSound* sound, int
 
 MySynthesizerVoice* MySynthesizer::findVoiceToSteal (MySynthesizerSound* sound, int, int note)
 {
-    auto& usable = stealCandidates;
-    usable.clearQuick();
-
-    MySynthesizerVoice* low = nullptr;
-    MySynthesizerVoice* top = nullptr;
-
-    for (auto* voice : voices)
-    {
-        if (! voice->canPlaySound (sound))
-            continue;
-
-        // Oldest first; a voice goes after every voice that is not younger than it.
-        auto position = 0;
-
-        while (position < usable.size() && ! voice->wasStartedBefore (*usable.getUnchecked (position)))
-            ++position;
-
-        usable.insert (position, voice);
-
-        if (! voice->isPlayingButReleased())
-        {
-            const auto playing = voice->currentlyPlayingNote;
-
-            if (low == nullptr || playing < low->currentlyPlayingNote)
-                low = voice;
-
-            if (top == nullptr || playing > top->currentlyPlayingNote)
-                top = voice;
-        }
-    }
-
-    if (top == low)
-        top = nullptr;
-
-    for (auto* voice : usable)
-        if (voice->currentlyPlayingNote == note)
-            return voice;
-
-    for (auto* voice : usable)
-        if (voice != low && voice != top && voice->isPlayingButReleased())
-            return voice;
-
-    for (auto* voice : usable)
-        if (voice != low && voice != top && ! voice->keyIsDown)
-            return voice;
-
-    for (auto* voice : usable)
-        if (voice != low && voice != top)
-            return voice;
-
-    return top != nullptr ? top : low;
+    // Oldest first.
+    return MyVoiceStealing::choose (voices, stealCandidates, note,
+                                    [sound] (MySynthesizerVoice& voice) { return voice.canPlaySound (sound); },
+                                    [] (const MySynthesizerVoice& a, const MySynthesizerVoice& b) { return a.wasStartedBefore (b); });
 }
 
 //==============================================================================

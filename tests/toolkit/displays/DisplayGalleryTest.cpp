@@ -1,3 +1,4 @@
+#include "EQPadOwner.h"
 #include "GallerySupport.h"
 
 /*  Paints every display component, fed with real signals, into one picture,
@@ -102,6 +103,7 @@ namespace
 
             addCurves();
             addSignalDisplays();
+            addPad();
         }
 
         ~DisplayGallery() override
@@ -110,20 +112,24 @@ namespace
         }
 
     private:
-        /** A holder at the cell's content area, so components that place themselves at (0, 0)
-            (the curves' setBounds) stay inside their cell. */
+        /** Shows a component in a holder at the next cell's content area, so components that
+            place themselves at (0, 0) (the curves' setBounds) stay inside their cell. */
+        void place (const juce::String& caption, juce::Component& component, int spanColumns = 1, int spanRows = 1)
+        {
+            auto& holder = *holders.emplace_back (std::make_unique<juce::Component>());
+            holder.setBounds (nextContentArea (spanColumns, spanRows));
+            addAndMakeVisible (holder);
+
+            holder.addAndMakeVisible (component);
+            component.setBounds (0, 0, holder.getWidth(), holder.getHeight());
+            addCell (caption, component, spanColumns, spanRows);
+        }
+
         template <typename ComponentType>
         ComponentType& add (const juce::String& caption, std::unique_ptr<ComponentType> component)
         {
-            auto& holder = *holders.emplace_back (std::make_unique<juce::Component>());
-            holder.setBounds (nextContentArea());
-            addAndMakeVisible (holder);
-
             auto& ref = *component;
-            holder.addAndMakeVisible (ref);
-            ref.setBounds (0, 0, holder.getWidth(), holder.getHeight());
-
-            addCell (caption, ref);
+            place (caption, ref);
             owned.push_back (std::move (component));
             return ref;
         }
@@ -229,6 +235,46 @@ namespace
             bars.pushBuffer (signal);
         }
 
+        /** The pad on four bands set through their parameters: a low shelf on both channels,
+            a locked peak on the left, a disabled peak on the right and a high shelf that the
+            mouse is over. */
+        void addPad()
+        {
+            struct BandSettings { int type, channel; float hz, dB, q; bool enabled, locked; };
+            const BandSettings settings[] = {
+                { 4, 0,   90.0f,  5.0f, 0.8f, true,  false },
+                { 6, 1,  550.0f, -7.0f, 1.6f, true,  true },
+                { 6, 2, 2400.0f,  6.0f, 2.5f, false, false },
+                { 5, 0, 8000.0f, -4.0f, 0.7f, true,  false },
+            };
+
+            for (int b = 0; b < eqpad::maxBands; ++b)
+            {
+                const auto& s = settings[b];
+                const auto set = [this, b] (const char* name, float value)
+                {
+                    auto* parameter = pad.state.getParameter (eqpad::id (name, b));
+                    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+                };
+
+                set ("type", (float) s.type);
+                set ("channel", (float) s.channel);
+                set ("freq", s.hz);
+                set ("gain", s.dB);
+                set ("q", s.q);
+                set ("enable", s.enabled ? 1.0f : 0.0f);
+                set ("lock", s.locked ? 1.0f : 0.0f);
+            }
+
+            place ("MyEQPadComponent: four bands (2 locked, 3 disabled, 4 hovered), band 2 selected", pad.pad, getNumColumns(), 3);
+            pad.pad.selectBand (1);
+
+            auto& hovered = pad.band (3).thumb;
+            hovered.mouseEnter (guitest::mouseEvent (hovered, { 10.0f, 10.0f }));
+
+            testsupport::runMessageLoop (150);   // the curves' refresh
+        }
+
         /** The visualiser in its bar view. */
         struct BarView : public MyAudioVisualiserComponent
         {
@@ -241,6 +287,7 @@ namespace
         std::vector<float> rangeValues;
         MyScopeSource scopeSource { 2, 1024 };
         MyGoniometerSource goniometerSource;
+        eqpad::Owner pad;
 
         std::vector<std::unique_ptr<juce::Component>> holders;
         std::vector<std::unique_ptr<juce::Component>> owned;

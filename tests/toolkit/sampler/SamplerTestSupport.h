@@ -130,7 +130,7 @@ namespace samplertest
     /** A piano sound of a layer over notes low..high: frames of stereo data (one more frame held,
         for the interpolation), root note 60 at 48 kHz. */
     template <typename SoundType = MyRAMPianoSound>
-    juce::ReferenceCountedObjectPtr<SoundType> makePianoSound (int layerType, int low, int high, int frames = 4800)
+    juce::ReferenceCountedObjectPtr<SoundType> makePianoSound (int layerType, int low = 0, int high = 127, int frames = 4800)
     {
         juce::ReferenceCountedObjectPtr<SoundType> s (new SoundType());
         s->layerType = layerType;
