@@ -657,7 +657,7 @@ int main (int argc, char** argv)
     for (const auto& c : configurations)
     {
         benchmark::RegisterBenchmark ((std::string ("Vendrake3/") + c.name).c_str(), processorBenchmark, c);
-        benchmark::RegisterBenchmark ((std::string ("Baseline/") + c.name).c_str(), baselineBenchmark, c);
+        benchmark::RegisterBenchmark ((std::string ("JuceDsp/") + c.name).c_str(), baselineBenchmark, c);
         benchmark::RegisterBenchmark ((std::string ("PlainPort/") + c.name).c_str(), plainPortBenchmark, c);
     }
 

@@ -534,13 +534,13 @@ void Vendrake3AudioProcessorEditor::setUpMainArea()
     modes.onChange = [this] { modeChanged(); };
     setModeButtonStates (modes.getSelectedItemIndex());
 
-    setUpModeButton (classicButton, 0, loadPicture (button_classic_on_png, button_classic_on_pngSize),
+    setUpModeButton (classicButton, (int) Mode::classic, loadPicture (button_classic_on_png, button_classic_on_pngSize),
                      loadPicture (button_classic_off_png, button_classic_off_pngSize),
                      "Set to Classic Mode (Resonant High Pass Filter)", EditorDesign::modeButtons[0].getPosition());
-    setUpModeButton (passiveButton, 1, loadPicture (button_passive_on_png, button_passive_on_pngSize),
+    setUpModeButton (passiveButton, (int) Mode::passive, loadPicture (button_passive_on_png, button_passive_on_pngSize),
                      loadPicture (button_passive_off_png, button_passive_off_pngSize),
                      "Set to Passive Mode (Simultaneous Boost and Cut)", EditorDesign::modeButtons[1].getPosition());
-    setUpModeButton (comboButton, 2, loadPicture (button_combo_on_png, button_combo_on_pngSize),
+    setUpModeButton (comboButton, (int) Mode::combo, loadPicture (button_combo_on_png, button_combo_on_pngSize),
                      loadPicture (button_combo_off_png, button_combo_off_pngSize),
                      "Set to Combo Mode (Passive with High Pass Filter)", EditorDesign::modeButtons[2].getPosition());
 
@@ -750,14 +750,15 @@ void Vendrake3AudioProcessorEditor::resized()
 //==============================================================================
 void Vendrake3AudioProcessorEditor::setModeButtonStates (int modeIndex)
 {
-    classicButton.button.setToggleState (modeIndex == 0, juce::dontSendNotification);
-    passiveButton.button.setToggleState (modeIndex == 1, juce::dontSendNotification);
-    comboButton.button.setToggleState (modeIndex == 2, juce::dontSendNotification);
+    classicButton.button.setToggleState (modeIndex == (int) Mode::classic, juce::dontSendNotification);
+    passiveButton.button.setToggleState (modeIndex == (int) Mode::passive, juce::dontSendNotification);
+    comboButton.button.setToggleState (modeIndex == (int) Mode::combo, juce::dontSendNotification);
 }
 
 void Vendrake3AudioProcessorEditor::showModePictures (int modeIndex)
 {
-    const auto set = modeIndex == 0 ? 0 : (modeIndex == 1 ? 1 : 2);
+    // Any index that is not Classic's or Passive's shows the Combo pictures.
+    const auto set = (int) (modeIndex == (int) Mode::classic ? Mode::classic : modeIndex == (int) Mode::passive ? Mode::passive : Mode::combo);
     MyLookAndFeel* const valueTextLooks[] = { &classicLabelLookAndFeel, &passiveLabelLookAndFeel, &comboLabelLookAndFeel };
 
     frequencyKnob.lookAndFeel.knobImage = frequencyKnob.knobImages[(size_t) set];

@@ -194,7 +194,9 @@ namespace
     {
         using L = MyFloatLanes::Float4;
 
-        FollowerPair (const Envelope& peak, const Envelope& rms, int firstChannel, int numChannels) noexcept
+        // Inlined, so that the pair's address never escapes and its lanes stay in registers
+        // through a pass (a store of the signal could otherwise alias them).
+        forcedinline FollowerPair (const Envelope& peak, const Envelope& rms, int firstChannel, int numChannels) noexcept
             : first (firstChannel), count (numChannels)
         {
             const auto pair = [] (float forPeak, float forMeanSquare)
@@ -225,7 +227,7 @@ namespace
             release = L::load (r);
         }
 
-        void storeInto (Envelope& peak, Envelope& rms) const noexcept
+        forcedinline void storeInto (Envelope& peak, Envelope& rms) const noexcept
         {
             for (int k = 0; k < count; ++k)
             {
@@ -365,13 +367,6 @@ namespace ProcessorLanes
         MyIIRFilterLanes::BiquadLanes<L> state;
         L gain;
     };
-
-    /** Lanes 0 and 1 become lane 0 + lane 1 and lane 0 − lane 1 (mid and side from left and right,
-        or twice left and right from mid and side). */
-    forcedinline L sumAndDifference (L x, Mask) noexcept
-    {
-        return MyFloatLanes::sumAndDifference (x);
-    }
 }
 
 bool Vendrake3AudioProcessor::BlockSettings::takesBands (int ch) const noexcept
@@ -509,21 +504,19 @@ void Vendrake3AudioProcessor::runChain (juce::AudioBuffer<float>& buffer, const 
         const auto everyLane = ! b.midSide && b.channelSelection < 0 && first + 1 < b.numInputs
                             && first + 1 < (int) resonantHighPass.x1.size();
 
-        if (numChannels - first == 1)
-            runPair<mode, analog, false, 1, LaneShape::masked> (channels + first, first, b);
-        else if (b.midSide && first == 0 && midSideRunsOneSignal (b))
-            b.channelSelection == 0 ? runMidSide<mode, analog, 0> (channels, b) : runMidSide<mode, analog, 1> (channels, b);
-        else if (b.midSide && first == 0)
-            runPair<mode, analog, true, 2, LaneShape::masked> (channels, 0, b);
+        if (b.midSide && first == 0)
+            runMidSideFor<mode, analog> (channels, b);
+        else if (numChannels - first == 1)
+            runPair<mode, analog, 1, LaneShape::masked> (channels + first, first, b);
         else if (everyLane)
-            runPair<mode, analog, false, 2, LaneShape::everyLane> (channels + first, first, b);
+            runPair<mode, analog, 2, LaneShape::everyLane> (channels + first, first, b);
         else
-            runPair<mode, analog, false, 2, LaneShape::masked> (channels + first, first, b);
+            runPair<mode, analog, 2, LaneShape::masked> (channels + first, first, b);
     }
 }
 
-template <Mode mode, bool analog, bool midSide, int numLanes, Vendrake3AudioProcessor::LaneShape shape>
-void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const BlockSettings& b) noexcept
+template <Mode mode, bool analog, int numLanes, Vendrake3AudioProcessor::LaneShape shape>
+void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const BlockSettings b) noexcept
 {
     using namespace MyFloatLanes;
     using ProcessorLanes::L;
@@ -536,12 +529,11 @@ void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const 
     const auto exists = [] (int k) { return k < numLanes; };
 
     // Which lanes each step touches: the dry signal and the bands belong to the input channels;
-    // with mid/side only the processed signal gets the input gain.
+    // with mid/side (the channels after the mid/side pair) no other channel gets the input gain.
     const auto inputLanes = maskOf (isInput (ch0), exists (1) && isInput (ch1));
     const auto gainLanes = maskOf (! b.midSide || selected (ch0), exists (1) && (! b.midSide || selected (ch1)));
     const auto kneeLanes = maskOf (isInput (ch0) && selected (ch0), exists (1) && isInput (ch1) && selected (ch1));
     const auto bandLanes = maskOf (isInput (ch0) && b.takesBands (ch0), exists (1) && isInput (ch1) && b.takesBands (ch1));
-    const auto lane0 = maskOf (true, false);
 
     ProcessorLanes::FilterOnPair highPass (resonantHighPass, first, numLanes, b.numChannels, b.channelSelection);
     ProcessorLanes::FilterOnPair lowPass (analogLowPass, first, numLanes, b.numInputs, b.channelSelection);
@@ -562,7 +554,7 @@ void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const 
 
     const auto zero = L::broadcast (0.0f);
     const auto boostGainLanes = L::broadcast (b.boostGain), cutGainLanes = L::broadcast (b.cutGain);
-    const auto mixLanes = L::broadcast (b.mix), dryLanes = L::broadcast (1.0f - b.mix), half = L::broadcast (0.5f);
+    const auto mixLanes = L::broadcast (b.mix), dryLanes = L::broadcast (1.0f - b.mix);
 
     // The input gain as the framework's ramp: a constant gain of 1 leaves the samples alone and
     // one of 0 clears them; a ramp starts at the old gain and steps by (new − old) / n.
@@ -576,9 +568,6 @@ void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const 
     {
         auto x = L::template gather<numLanes> (channels, (size_t) i);
         dry = x;
-
-        if constexpr (midSide)
-            x = ProcessorLanes::sumAndDifference (x, lane0);
 
         if (gainApplies)
         {
@@ -656,9 +645,6 @@ void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const 
                     x = pick (bandLanes, x + cut * cutGainLanes, x);
             }
 
-            if constexpr (midSide)
-                x = ProcessorLanes::sumAndDifference (x, lane0) * half;
-
             // Wet and dry: a wet level of 1 leaves the samples alone and one of 0 clears them; no
             // dry signal goes to a channel without input.
             if (b.mix != 1.0f)
@@ -686,37 +672,63 @@ void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const 
         meters.storeInto (peakEnvelope, rmsEnvelope);
 }
 
-bool Vendrake3AudioProcessor::midSideRunsOneSignal (const BlockSettings& b) const noexcept
+template <Mode mode, bool analog>
+void Vendrake3AudioProcessor::runMidSideFor (float* const* channels, const BlockSettings& b) noexcept
 {
-    // A stereo output, and every filter prepared for the processed channel.
-    const auto processed = (size_t) b.channelSelection;
+    // The usual case, every filter running on the processed channel of a stereo output, has its
+    // own copy of the pass without a test per step.
+    const auto everyStep = [this, &b] (size_t ch)
+    {
+        for (const auto* f : { &resonantHighPass, &analogLowPass, &boostLowPass, &cutLowPass, &comboHighPass })
+            if (ch >= f->x1.size() || ! f->enabled.load (std::memory_order_relaxed))
+                return false;
 
-    for (const auto* f : { &resonantHighPass, &analogLowPass, &boostLowPass, &cutLowPass, &comboHighPass })
-        if (processed >= f->x1.size() || ! f->enabled.load (std::memory_order_relaxed))
-            return false;
+        return b.takesBands ((int) ch);
+    };
 
-    return b.numInputs == 2 && b.numOutputs == 2 && b.numChannels == 2;
+    if (b.channelSelection == 0)
+        everyStep (0) ? runMidSide<mode, analog, 0, true> (channels, b) : runMidSide<mode, analog, 0, false> (channels, b);
+    else
+        everyStep (1) ? runMidSide<mode, analog, 1, true> (channels, b) : runMidSide<mode, analog, 1, false> (channels, b);
 }
 
-template <Mode mode, bool analog, int processed>
-void Vendrake3AudioProcessor::runMidSide (float* const* channels, const BlockSettings& b) noexcept
+template <Mode mode, bool analog, int processed, bool everyStep>
+void Vendrake3AudioProcessor::runMidSide (float* const* channels, const BlockSettings b) noexcept
 {
     using namespace MyFloatLanes;
 
-    // Mid/side on a stereo pair: one signal (mid or side) goes through the mode's chain, the other
-    // passes; the processed one runs as plain floats, the meters take both channels in lanes.
-    const auto scalarOf = [] (MyIIRFilter2<float>& f)
+    // Mid/side on the first two channels: one signal (mid or side) goes through the mode's chain,
+    // the other passes; the processed one runs as plain floats, the meters take both channels in
+    // lanes. A filter that is not prepared for the processed channel leaves it as it is, and only
+    // a stereo output takes the bands back.
+    constexpr auto ch = (size_t) processed;
+    const auto runs = [] (const MyIIRFilter2<float>& f) { return ch < f.x1.size() && f.enabled.load (std::memory_order_relaxed); };
+
+    const auto scalarOf = [&runs] (MyIIRFilter2<float>& f)
     {
-        constexpr auto ch = (size_t) processed;
-        return MyIIRFilterLanes::BiquadLanes<float> { f.b0, f.b1, f.b2, f.a1, f.a2, f.x1[ch], f.x2[ch], f.y1[ch], f.y2[ch] };
+        if constexpr (everyStep)
+            return MyIIRFilterLanes::BiquadLanes<float> { f.b0, f.b1, f.b2, f.a1, f.a2, f.x1[ch], f.x2[ch], f.y1[ch], f.y2[ch] };
+
+        const auto ok = runs (f);
+        return MyIIRFilterLanes::BiquadLanes<float> { f.b0, f.b1, f.b2, f.a1, f.a2, ok ? f.x1[ch] : 0.0f, ok ? f.x2[ch] : 0.0f,
+                                                      ok ? f.y1[ch] : 0.0f, ok ? f.y2[ch] : 0.0f };
     };
 
-    const auto storeInto = [] (MyIIRFilter2<float>& f, const MyIIRFilterLanes::BiquadLanes<float>& state)
+    // The state comes by value: a reference would let the pass's filter states escape, and the
+    // compiler would keep them in memory through the loop.
+    const auto storeInto = [&runs] (MyIIRFilter2<float>& f, MyIIRFilterLanes::BiquadLanes<float> state)
     {
-        constexpr auto ch = (size_t) processed;
+        if (! runs (f))
+            return;
+
         f.x1[ch] = state.x1;  f.x2[ch] = state.x2;  f.y1[ch] = state.y1;  f.y2[ch] = state.y2;
         f.resetChannelUnlessFinite (ch);
     };
+
+    const bool highPassRuns = everyStep || runs (resonantHighPass), lowPassRuns = everyStep || runs (analogLowPass);
+    const bool boostRuns = everyStep || runs (boostLowPass), cutRuns = everyStep || runs (cutLowPass);
+    const bool comboRuns = everyStep || runs (comboHighPass);
+    const auto takesBands = everyStep || b.takesBands (processed);
 
     auto highPass = scalarOf (resonantHighPass), lowPass = scalarOf (analogLowPass);
     auto boostBand = scalarOf (boostLowPass), cutBand = scalarOf (cutLowPass), comboBand = scalarOf (comboHighPass);
@@ -779,24 +791,36 @@ void Vendrake3AudioProcessor::runMidSide (float* const* channels, const BlockSet
             if constexpr (mode == Mode::classic)
             {
                 if constexpr (analog)
-                    x = x + lowPass.step (kneeScratch[(size_t) (i - start)]) * lowPassGain;
+                {
+                    const auto saturated = kneeScratch[(size_t) (i - start)];
+                    const auto band = lowPassRuns ? lowPass.step (saturated) * lowPassGain : saturated;
 
-                x = highPass.step (x) * highPassGain;
+                    if (takesBands)
+                        x = x + band;
+                }
+
+                if (highPassRuns)
+                    x = highPass.step (x) * highPassGain;
             }
             else
             {
                 auto boost = analog ? kneeScratch[(size_t) (i - start)] : x;
                 auto cut = boost;
-                boost = boostBand.onePoleLowPassStep (boost);
-                cut = cutBand.onePoleLowPassStep (cut);
+
+                if (boostRuns)
+                    boost = boostBand.onePoleLowPassStep (boost);
+
+                if (cutRuns)
+                    cut = cutBand.onePoleLowPassStep (cut);
 
                 if constexpr (mode == Mode::combo)
-                    boost = comboBand.onePoleHighPassStep (boost);
+                    if (comboRuns)
+                        boost = comboBand.onePoleHighPassStep (boost);
 
-                if (b.boostGain != 0.0f)
+                if (takesBands && b.boostGain != 0.0f)
                     x = x + boost * b.boostGain;
 
-                if (b.cutGain != 0.0f)
+                if (takesBands && b.cutGain != 0.0f)
                     x = x + cut * b.cutGain;
             }
 
@@ -814,8 +838,7 @@ void Vendrake3AudioProcessor::runMidSide (float* const* channels, const BlockSet
 
             if (metered)
             {
-                const float pair[2] = { left, right };
-                const auto y = Float4::template gather<2> (std::array<const float*, 2> { pair, pair + 1 }.data(), 0);
+                const auto y = Float4::pair (left, right);
                 meters.step (lowHalves (absOf (y), y * y));
             }
         }

@@ -165,8 +165,9 @@ private:
     };
 
     // The stages of processBlock, in order: coefficients, extra outputs, enable, then one pass per
-    // channel pair (runPair) with the per-sample steps dry copy, mid/side encode, input gain, the
-    // mode's chain, mid/side decode and mix, feeding the meters.
+    // channel pair (runPair, or runMidSide for the mid/side pair) with the per-sample steps dry
+    // copy, mid/side encode, input gain, the mode's chain, mid/side decode and mix, feeding the
+    // meters.
     void applyPendingTuning() noexcept;
     static void copyLastInputToExtraOutputs (juce::AudioBuffer<float>&, int numInputs, int numOutputs) noexcept;
     BlockSettings readBlockSettings (const juce::AudioBuffer<float>&) noexcept;
@@ -177,15 +178,18 @@ private:
     /** How a channel pair's steps pick their lanes: each by its own mask, or every lane. */
     enum class LaneShape { masked, everyLane };
 
-    template <Mode mode, bool analog, bool midSide, int numLanes, LaneShape shape>
-    void runPair (float* const* channels, int firstChannel, const BlockSettings&) noexcept;
+    // The passes take the settings by value: a copy of their own, which no store into the
+    // channels can alias, stays in registers instead of being read again for every sample.
+    template <Mode mode, bool analog, int numLanes, LaneShape shape>
+    void runPair (float* const* channels, int firstChannel, BlockSettings) noexcept;
 
-    /** Mid/side on a stereo pair whose filters all hold the processed channel: that signal as
-        plain floats through the chain, the other passing. */
-    bool midSideRunsOneSignal (const BlockSettings&) const noexcept;
+    /** Mid/side on the first two channels: the mid/side encode and decode, with the processed
+        signal as plain floats through the chain and the other passing. */
+    template <Mode mode, bool analog>
+    void runMidSideFor (float* const* channels, const BlockSettings&) noexcept;
 
-    template <Mode mode, bool analog, int processed>
-    void runMidSide (float* const* channels, const BlockSettings&) noexcept;
+    template <Mode mode, bool analog, int processed, bool everyStep>
+    void runMidSide (float* const* channels, BlockSettings) noexcept;
 
     /** The peak and RMS followers over the first numChannels channels, then the meter values. */
     template <typename SampleType>

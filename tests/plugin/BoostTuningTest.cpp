@@ -43,7 +43,9 @@ TEST (BoostTuning, WorkedValues)
         EXPECT_EQ (t.cutLowPass.tunedHz.has_value(), c.cutLowPassTuned);
 
         if (t.cutLowPass.tunedHz)
+        {
             EXPECT_NEAR (*t.cutLowPass.tunedHz, juce::jmin ((double) t.cutLowPass.requestedHz, 0.499 * c.sampleRate), 1.0e-6);
+        }
     }
 
     // The guard limits an accepted frequency to 0.499 times the rate.

@@ -3,6 +3,7 @@
 #include "PluginProcessor.h"
 #include "PresetFiles.h"
 
+#include <filesystem>
 #include <optional>
 #include <random>
 
@@ -61,9 +62,9 @@ TEST (DamagedPresets, BothReadersRefuseOrReadSanelyWithinMilliseconds)
     const Case cases[] = {
         { "deeply nested", [] (const juce::File& f)
           {
-              juce::String deep;
-              for (int i = 0; i < 50000; ++i) deep << "<a>";
-              writeText (f, presetWith (R"(<PARAM id="Boost_ID" value="3"/>)" + deep));
+              std::string deep;
+              for (int i = 0; i < 50000; ++i) deep += "<a>";
+              writeText (f, presetWith (R"(<PARAM id="Boost_ID" value="3"/>)" + juce::String (deep)));
           }, false, {} },
         { "nested just past the limit", [] (const juce::File& f)
           {
@@ -97,13 +98,10 @@ TEST (DamagedPresets, BothReadersRefuseOrReadSanelyWithinMilliseconds)
           }, false, {} },
         { "50 MB", [] (const juce::File& f)
           {
-              f.getParentDirectory().createDirectory();
-              juce::FileOutputStream out (f);
-              ASSERT_TRUE (out.openedOk());
-              out << presetWith (R"(<PARAM id="Boost_ID" value="3"/>)");
-              const std::string blanks (1 << 20, ' ');
-              for (int i = 0; i < 50; ++i)
-                  out.write (blanks.data(), blanks.size());
+              // A well-formed preset, then zeros up to 50 MB (a sparse file: quick to make).
+              writeText (f, presetWith (R"(<PARAM id="Boost_ID" value="3"/>)"));
+              std::filesystem::resize_file (f.getFullPathName().toStdString(), (std::uintmax_t) 50 << 20);
+              ASSERT_EQ (f.getSize(), (juce::int64) 50 << 20);
           }, false, {} },
         { "binary garbage", [] (const juce::File& f)
           {

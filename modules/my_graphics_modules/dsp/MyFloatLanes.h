@@ -72,6 +72,9 @@ namespace MyFloatLanes
         /** Lanes 0 and 1 from p, the rest 0. */
         static Float4Portable loadLowPair (const float* p) noexcept  { return { { p[0], p[1], 0.0f, 0.0f } }; }
 
+        /** (a, b, 0, 0). */
+        static Float4Portable pair (float a, float b) noexcept       { return { { a, b, 0.0f, 0.0f } }; }
+
         /** Lane k = channels[k][index] for the first N lanes, the rest 0. */
         template <int N>
         static Float4Portable gather (const float* const* channels, size_t index) noexcept
@@ -152,19 +155,6 @@ namespace MyFloatLanes
         return { { a.lane[0], a.lane[1], b.lane[0], b.lane[1] } };
     }
 
-    /** Lanes 1, 0, 3, 2 of a: each pair of lanes swapped. */
-    inline Float4Portable swapPairs (Float4Portable a) noexcept
-    {
-        return { { a.lane[1], a.lane[0], a.lane[3], a.lane[2] } };
-    }
-
-    /** (a0 + a1, a0 − a1, a2 + a3, a2 − a3), computed as a0 + a1 and a0 + (−a1), which IEEE
-        arithmetic makes the same as a0 − a1. */
-    inline Float4Portable sumAndDifference (Float4Portable a) noexcept
-    {
-        return { { a.lane[0] + a.lane[1], a.lane[0] + (-a.lane[1]), a.lane[2] + a.lane[3], a.lane[2] + (-a.lane[3]) } };
-    }
-
     inline Float4Portable roundToIntegral (Float4Portable a) noexcept
     {
         return Float4Portable::zip (a, a, [] (float x, float) { return roundToIntegral (x); });
@@ -199,6 +189,9 @@ namespace MyFloatLanes
                 tmp[i] = p[i];
             return { _mm_load_ps (tmp) };
         }
+
+        /** (a, b, 0, 0), built in registers (no round trip through memory). */
+        static Float4Sse2 pair (float a, float b) noexcept     { return { _mm_unpacklo_ps (_mm_set_ss (a), _mm_set_ss (b)) }; }
 
         /** Lanes 0 and 1 from p, the rest 0 (one eight-byte load). */
         static Float4Sse2 loadLowPair (const float* p) noexcept
@@ -279,15 +272,6 @@ namespace MyFloatLanes
     inline Float4Sse2 absOf (Float4Sse2 a) noexcept            { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
 
     inline Float4Sse2 lowHalves (Float4Sse2 a, Float4Sse2 b) noexcept  { return { _mm_movelh_ps (a.v, b.v) }; }
-    inline Float4Sse2 swapPairs (Float4Sse2 a) noexcept                { return { _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (2, 3, 0, 1)) }; }
-
-    inline Float4Sse2 sumAndDifference (Float4Sse2 a) noexcept
-    {
-        const auto firsts = _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (2, 2, 0, 0));
-        const auto seconds = _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (3, 3, 1, 1));
-        const auto negateOdd = _mm_castsi128_ps (_mm_setr_epi32 (0, (int) 0x80000000, 0, (int) 0x80000000));
-        return { _mm_add_ps (firsts, _mm_xor_ps (seconds, negateOdd)) };
-    }
 
     // Rounds with the current rounding mode (to nearest, ties to even, unless changed), as nearbyint.
     inline Float4Sse2 roundToIntegral (Float4Sse2 a) noexcept  { return { _mm_cvtepi32_ps (_mm_cvtps_epi32 (a.v)) }; }
