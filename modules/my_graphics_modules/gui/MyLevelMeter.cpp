@@ -63,13 +63,15 @@ void MyLevelMeter::paint (juce::Graphics& g)
     g.fillAll (findColour (MyLookAndFeel::meterBackgroundColourId));
 
     const auto* s = source.get();
-    const auto numValues = s != nullptr ? s->getNumValues() : 0;
 
-    if (numValues <= 0)
+    // Read once: the audio thread may shrink the source to nothing before the division.
+    const auto n = s != nullptr ? s->getNumValues() : 0;
+
+    if (n <= 0)
         return;
 
     const auto height = getHeight();
-    const auto slot = getWidth() / numValues;
+    const auto slot = getWidth() / n;
 
     g.setColour (findColour (MyLookAndFeel::meterBarColourId));
 
@@ -84,14 +86,15 @@ void MyLevelMeter::paint (juce::Graphics& g)
 void MyLevelLineMeter::paint (juce::Graphics& g)
 {
     const auto* s = source.get();
-    const auto numValues = s != nullptr ? s->getNumValues() : 0;
 
-    if (numValues <= 0)
+    const auto n = s != nullptr ? s->getNumValues() : 0;   // read once, as above
+
+    if (n <= 0)
         return;
 
     const auto width = getWidth();
     const auto height = getHeight();
-    const auto slot = (vertical ? width : height) / numValues;
+    const auto slot = (vertical ? width : height) / n;
 
     g.setColour (juce::Colours::red);
 

@@ -41,22 +41,11 @@ void MyVectorButton::mouseExit (const juce::MouseEvent& e)
 
 void MyVectorButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
-    int id = MyLookAndFeel::vectorButtonColourId;
-
-    if (isEnabled())
-    {
-        if (shouldDrawButtonAsDown)
-            id = MyLookAndFeel::vectorButtonDownColourId;
-        else if (shouldDrawButtonAsHighlighted)
-            id = MyLookAndFeel::vectorButtonOverColourId;
-    }
-
+    const auto enabled = isEnabled();
     const auto on = getToggleState();
 
-    if (on)
-        id += MyLookAndFeel::vectorButtonOnOffset;
-
-    g.setColour (findColour (id));
+    g.setColour (findColour (MyLookAndFeel::getVectorButtonColourId (enabled && shouldDrawButtonAsHighlighted,
+                                                                     enabled && shouldDrawButtonAsDown, on)));
     g.fillPath (on ? onPath : offPath);
 }
 
