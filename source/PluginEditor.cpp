@@ -627,18 +627,24 @@ void Vendrake3AudioProcessorEditor::setUpSize()
     minimumWidth = 500.0f;
     minimumHeight = 500.0f / aspectRatio;
 
-    const auto storedWidth = (float) processorRef.editorWidth.load();
-    const auto storedHeight = (float) processorRef.editorHeight.load();
+    const auto storedWidth = processorRef.editorWidth.load();
+    const auto storedHeight = processorRef.editorHeight.load();
+
+    // The window takes whole-pixel sizes, so the stored size is checked against the same
+    // whole-pixel limits that the resizer keeps to: a window dragged to its smallest size
+    // (500 x 350, below the exact 350.41) reopens at that size.
+    const auto minWidth = (int) minimumWidth, minHeight = (int) minimumHeight;
+    const auto maxWidth = (int) designWidth, maxHeight = (int) designHeight;
 
     setResizable (true, true);
-    setResizeLimits ((int) minimumWidth, (int) minimumHeight, (int) designWidth, (int) designHeight);
+    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
     getConstrainer()->setFixedAspectRatio (aspectRatio);
 
-    const auto storedFits = minimumWidth <= storedWidth && storedWidth <= designWidth
-                         && minimumHeight <= storedHeight && storedHeight <= designHeight;
+    const auto storedFits = minWidth <= storedWidth && storedWidth <= maxWidth
+                         && minHeight <= storedHeight && storedHeight <= maxHeight;
 
     if (storedFits)
-        setSize ((int) storedWidth, (int) storedHeight);
+        setSize (storedWidth, storedHeight);
     else
         setSize ((int) defaultWidth, (int) defaultHeight);
 }
@@ -780,6 +786,12 @@ void Vendrake3AudioProcessorEditor::modeChanged()
     setModeButtonStates (index);
     showModePictures (index);
 
+    // The mode changes after the click that asked for it (the box notifies asynchronously), so
+    // the hint of the button under the pointer is written again with its new state.
+    for (auto* modeButton : { &classicButton, &passiveButton, &comboButton })
+        if (modeButton->button.isOver())
+            modeButton->updateValue();
+
     frequencyKnob.slider.repaint();
     boostKnob.slider.repaint();
     inputGainKnob.slider.repaint();
@@ -787,8 +799,18 @@ void Vendrake3AudioProcessorEditor::modeChanged()
 
 void Vendrake3AudioProcessorEditor::resetAllParameters()
 {
+    // The parameter tree records changes into the undo history only when it copies the values
+    // into its state (on its timer, or in copyState). Copying before and after the reset puts
+    // earlier edits into their own steps and the whole reset into one new step.
+    auto& state = processorRef.valueTreeState;
+    state.copyState();
+    processorRef.undoManager.beginNewTransaction();
+
     for (auto* parameter : processorRef.getParameters())
         parameter->setValueNotifyingHost (parameter->getDefaultValue());
+
+    state.copyState();
+    processorRef.undoManager.beginNewTransaction();
 }
 
 void Vendrake3AudioProcessorEditor::showNotes()

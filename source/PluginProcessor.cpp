@@ -44,7 +44,7 @@ namespace
         envelope.releaseNow.resize ((size_t) envelope.numChannels, 0.0f);
         envelope.levels.assign ((size_t) envelope.numChannels, 0.0f);
 
-        if (numOutputs >= 1 && numOutputs < MyMeterSource::maxValues)
+        if (numOutputs >= 1 && numOutputs <= MyMeterSource::maxValues)
             source.setNumValues (numOutputs);
     }
 

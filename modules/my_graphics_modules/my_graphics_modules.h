@@ -10,12 +10,13 @@
    description:        Filters, saturator, envelope and meter sources; look-and-feels,
                        widgets, meters, curve display, preset bar, A/B bar and about screen;
                        range and filter curve drawers, scope, goniometer, audio visualiser
-                       and the multi-band filter pad; the sampler instrument engine and its
-                       sample file formats.
+                       and the multi-band filter pad; two-axis pad, path button, stepped
+                       slider, meter read-outs, layout overlay, keyboard drawing and the flat
+                       look-and-feel; the sampler instrument engine and its sample file formats.
    license:            GPLv3
    minimumCppStandard: 17
 
-   dependencies:       juce_audio_basics juce_audio_formats juce_audio_processors juce_dsp juce_gui_extra
+   dependencies:       juce_audio_basics juce_audio_formats juce_audio_processors juce_audio_utils juce_dsp juce_gui_extra
 
   END_JUCE_MODULE_DECLARATION
 
@@ -28,6 +29,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_dsp/juce_dsp.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -77,3 +79,10 @@
 #include "displays/MyEQPadPanel.h"
 #include "displays/MyEQPadThumb.h"
 #include "displays/MyEQPadComponent.h"
+#include "displays/MyTwoAxisPad.h"
+#include "displays/MyPathButton.h"
+#include "displays/MySteppedSlider.h"
+#include "displays/MyMeterReadouts.h"
+#include "displays/MyDimensionsOverlay.h"
+#include "displays/MyKeyboardComponent.h"
+#include "displays/MyFlatLookAndFeel.h"

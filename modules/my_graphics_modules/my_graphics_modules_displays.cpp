@@ -1,4 +1,5 @@
-// Extra display components: curve drawers, scope, goniometer, audio visualiser, multi-band pad.
+// Extra display components: curve drawers, scope, goniometer, audio visualiser, multi-band pad;
+// two-axis pad, read-outs, keyboard drawing and the flat look-and-feel.
 #include "my_graphics_modules.h"
 
 #include "displays/DrawRangeCurve.cpp"
@@ -10,3 +11,10 @@
 #include "displays/MyEQPadPanel.cpp"
 #include "displays/MyEQPadThumb.cpp"
 #include "displays/MyEQPadComponent.cpp"
+#include "displays/MyTwoAxisPad.cpp"
+#include "displays/MyPathButton.cpp"
+#include "displays/MySteppedSlider.cpp"
+#include "displays/MyMeterReadouts.cpp"
+#include "displays/MyDimensionsOverlay.cpp"
+#include "displays/MyKeyboardComponent.cpp"
+#include "displays/MyFlatLookAndFeel.cpp"

@@ -107,6 +107,18 @@ namespace guitest
             && std::abs ((int) actual.getBlue() - (int) expected.getBlue()) <= tolerance;
     }
 
+    /** Slider colours that a test can read back from a drawing: value parts (track and rotary
+        fill) opaque red, parts not yet reached (background and rotary outline) opaque blue,
+        thumbs opaque green. */
+    inline void colourSliderParts (juce::Slider& slider)
+    {
+        slider.setColour (juce::Slider::trackColourId, juce::Colour (0xffff0000));
+        slider.setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (0xffff0000));
+        slider.setColour (juce::Slider::backgroundColourId, juce::Colour (0xff0000ff));
+        slider.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff0000ff));
+        slider.setColour (juce::Slider::thumbColourId, juce::Colour (0xff00ff00));
+    }
+
     inline juce::Image solidImage (int width, int height, juce::Colour colour)
     {
         juce::Image image (juce::Image::ARGB, width, height, false);

@@ -10,11 +10,22 @@ int main (int argc, char** argv)
     // error unless no application instance exists.
     juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
 
-    juce::ScopedJuceInitialiser_GUI juce;
     testsupport::installAssertionWatch();
+    auto result = 0;
 
-    const auto result = RUN_ALL_TESTS();
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
 
-    testsupport::removeAssertionWatch();
-    return result;
+        // A run that leaks one JUCE object on purpose, for the check (tests/CMakeLists.txt) that
+        // a leak fails the run.
+        if (argc > 1 && juce::String (argv[1]) == "--leak-one-object")
+        {
+            std::make_unique<juce::MemoryBlock> (16).release();
+            return 0;
+        }
+
+        result = RUN_ALL_TESTS();
+    }
+
+    return result != 0 || testsupport::assertedOutsideTests() ? 1 : 0;
 }

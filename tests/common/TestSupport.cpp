@@ -21,6 +21,7 @@ namespace testsupport
     namespace
     {
         std::atomic<int> allowDepth { 0 };
+        std::atomic<bool> outsideTests { false };
 
         class AssertionLogger final : public juce::Logger
         {
@@ -29,16 +30,38 @@ namespace testsupport
             {
                 std::cerr << message << std::endl;
 
-                if (message.startsWith ("JUCE Assertion failure") && allowDepth.load() == 0)
+                if (! message.startsWith ("JUCE Assertion failure") || allowDepth.load() != 0)
+                    return;
+
+                if (::testing::UnitTest::GetInstance()->current_test_info() != nullptr)
                     ADD_FAILURE() << message;
+                else
+                    outsideTests = true;
             }
         };
 
-        AssertionLogger logger;
+        void endAssertionWatch()
+        {
+            // Runs after the statics made since the watch began are gone, JUCE's leak counters
+            // among them, and before the logger goes.
+            juce::Logger::setCurrentLogger (nullptr);
+
+            if (outsideTests.load())
+            {
+                std::cerr << "A JUCE assertion fired outside the tests (see above): the run fails." << std::endl;
+                std::_Exit (1);
+            }
+        }
     }
 
-    void installAssertionWatch()   { juce::Logger::setCurrentLogger (&logger); }
-    void removeAssertionWatch()    { juce::Logger::setCurrentLogger (nullptr); }
+    void installAssertionWatch()
+    {
+        static AssertionLogger logger;
+        juce::Logger::setCurrentLogger (&logger);
+        std::atexit (endAssertionWatch);
+    }
+
+    bool assertedOutsideTests()    { return outsideTests.load(); }
 
     AllowAssertions::AllowAssertions()   { ++allowDepth; }
     AllowAssertions::~AllowAssertions()  { --allowDepth; }

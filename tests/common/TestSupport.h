@@ -8,9 +8,14 @@
 namespace testsupport
 {
     /** Every JUCE assertion that fires during a test fails that test, unless the test holds an
-        AllowAssertions for it (for framework code that asserts on input the test feeds on purpose). */
+        AllowAssertions for it (for framework code that asserts on input the test feeds on purpose).
+        One that fires outside the tests fails the whole run: while JUCE shuts down, or when the
+        program ends and JUCE reports leaked objects (it asserts after each report; builds with
+        assertions only). Call once, at the start of main; the watch stays until the program ends. */
     void installAssertionWatch();
-    void removeAssertionWatch();
+
+    /** Whether a JUCE assertion fired outside the tests so far. */
+    bool assertedOutsideTests();
 
     struct AllowAssertions
     {

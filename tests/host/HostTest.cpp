@@ -356,6 +356,12 @@ namespace
             input.click (juce::Desktop::getInstance().getDisplays().logicalToPhysical (editor->localPointToGlobal (onEditor)));
         }
 
+        void doubleClick (juce::Point<int> onEditor)
+        {
+            click (onEditor);
+            click (onEditor);
+        }
+
         juce::Colour colourAt (juce::Point<int> onEditor) const
         {
             return grab ({ onEditor.x, onEditor.y, 1, 1 }).getPixelAt (0, 0);
@@ -446,6 +452,52 @@ TEST_F (HostedEditor, PresetSavedInOneInstanceLoadsInAnother)
 
     if (now < timerStopped)
         testsupport::runMessageLoop ((int) (timerStopped - now));
+}
+
+// A value read-out opens for typing with its text selected, so the typed value replaces the shown
+// one, whether a click or a double-click opened it.
+TEST_F (HostedEditor, TypedValueReplacesTheReadOut)
+{
+    ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
+
+    host::SyntheticInput input;
+    ASSERT_TRUE (input.getProblem().isEmpty()) << input.getProblem();
+
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    EditorOnScreen screen (*instance, input);
+    ASSERT_TRUE (screen.isDrawnAtDefaultSize());
+
+    // Points on the read-outs at the default size, right of their centres (where the unit is).
+    struct Case { const char* parameter; juce::Point<int> readOut; bool doubleClick; const char* typed; };
+    const Case cases[] = {
+        { "Mix",        { 590, 14 },  true,  "50" },
+        { "Input Gain", { 530, 365 }, true,  "-3.5" },
+        { "Frequency",  { 130, 365 }, false, "123" },
+        { "Boost",      { 330, 365 }, true,  "7.5" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.parameter);
+        auto* parameter = host::findParameter (*instance, c.parameter);
+        ASSERT_NE (parameter, nullptr);
+
+        const auto expected = parameter->getValueForText (c.typed);
+
+        if (c.doubleClick)
+            screen.doubleClick (c.readOut);
+        else
+            screen.click (c.readOut);
+
+        testsupport::runMessageLoop (300);
+        input.type (c.typed);
+        input.press (host::SyntheticInput::Key::returnKey);
+
+        runMessageLoopUntil ([&] { return std::abs (parameter->getValue() - expected) < 1.0e-4f; }, 2000);
+        EXPECT_NEAR (parameter->getValue(), expected, 1.0e-4f) << parameter->getCurrentValueAsText();
+        testsupport::runMessageLoop (600);   // longer than a double-click, before the next read-out
+    }
 }
 
 #if JUCE_WINDOWS

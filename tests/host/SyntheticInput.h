@@ -31,7 +31,8 @@ namespace host
         /** Presses or releases the left button where the pointer is. */
         void setLeftButtonDown (bool down);
 
-        /** Types text of ASCII letters, digits and spaces, with Shift held for capitals. */
+        /** Types text of ASCII letters, digits, spaces, points and minus signs, with Shift held
+            for capitals. */
         void type (const juce::String& text);
 
         enum class Key { returnKey, down };

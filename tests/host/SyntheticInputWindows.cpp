@@ -111,7 +111,7 @@ namespace host
 
         for (const auto c : text)
         {
-            jassert (c == ' ' || juce::CharacterFunctions::isLetterOrDigit (c));
+            jassert (juce::String (" .-").containsChar (c) || juce::CharacterFunctions::isLetterOrDigit (c));
             jassert (c < 128);
             Native::post (window, WM_CHAR, (WPARAM) c, 1);
         }

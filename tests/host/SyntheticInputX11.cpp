@@ -92,9 +92,9 @@ namespace host
     {
         for (const auto c : text)
         {
-            jassert (c == ' ' || juce::CharacterFunctions::isLetterOrDigit (c));
+            jassert (juce::String (" .-").containsChar (c) || juce::CharacterFunctions::isLetterOrDigit (c));
             jassert (c < 128);
-            native->pressAndRelease ((unsigned long) c);   // the keysyms of ASCII letters, digits and space are their codes
+            native->pressAndRelease ((unsigned long) c);   // the keysyms of these ASCII characters are their codes
         }
     }
 

@@ -3,6 +3,8 @@
 #include "PluginEditor.h"
 #include "PresetFiles.h"
 
+#include "GuiTestHelpers.h"
+
 namespace
 {
     struct EditorActions : ::testing::Test
@@ -32,6 +34,16 @@ namespace
         void set (const char* id, float plainValue) const { testsupport::setPlainValue (processor->valueTreeState, id, plainValue); }
 
         juce::File presetFolder() const                   { return presetFolderIn (home); }
+
+        /** A drag on the Boost knob that ends at the value, as one gesture. */
+        void dragBoostTo (double newValue) const
+        {
+            auto& knob = editor->boostKnob.slider;
+            const auto centre = knob.getLocalBounds().getCentre().toFloat();
+            knob.mouseDown (guitest::mouseEvent (knob, centre, juce::ModifierKeys::leftButtonModifier));
+            knob.setValue (newValue, juce::sendNotificationSync);
+            knob.mouseUp (guitest::mouseEvent (knob, centre));
+        }
 
         void writePreset (const juce::String& name, const juce::String& children) const
         {
@@ -103,6 +115,33 @@ TEST_F (EditorActions, ModeButtonsSwitchTheModeAndItsDisplay)
     EXPECT_EQ (editor->boostKnob.knobSize, 483.0f) << "switching pictures keeps the knob size";
 }
 
+TEST_F (EditorActions, ModeButtonHintShowsTheStateAfterTheSwitch)
+{
+    auto& hint = editor->hintLabel;
+    auto& combo = editor->comboButton.button;
+    const auto hover = [] (MyPNGButton& button) { button.mouseEnter (guitest::mouseEvent (button, { 5.0f, 5.0f })); };
+
+    hover (combo);
+    EXPECT_EQ (hint.getText(), "Set to Combo Mode (Passive with High Pass Filter): Off");
+
+    combo.onClick();
+    testsupport::runMessageLoop (50);
+    EXPECT_EQ (hint.getText(), "Set to Combo Mode (Passive with High Pass Filter): On");
+
+    // A mode change from the host while the pointer rests on a mode button.
+    set (ParamIDs::Mode_ID, 1.0f);
+    testsupport::runMessageLoop (20);
+    EXPECT_EQ (hint.getText(), "Set to Combo Mode (Passive with High Pass Filter): Off");
+
+    // The hint of another control under the pointer stays.
+    combo.mouseExit (guitest::mouseEvent (combo, { 5.0f, 5.0f }));
+    editor->boostKnob.slider.onMouseEnter();
+    set (ParamIDs::Mode_ID, 0.0f);
+    testsupport::runMessageLoop (20);
+    EXPECT_EQ (hint.getText(), "Boost Amount: 4.5  dB");
+    EXPECT_TRUE (hint.isVisible());
+}
+
 TEST_F (EditorActions, HostModeChangesAndReopeningShowTheMode)
 {
     set (ParamIDs::Mode_ID, 2.0f);
@@ -154,6 +193,92 @@ TEST_F (EditorActions, ResetUsesTheDefaultPresetWhenThereIsOne)
     EXPECT_NEAR (value (ParamIDs::Boost_ID), 9.0f, 1.0e-4f);
     EXPECT_FLOAT_EQ (value (ParamIDs::Mode_ID), 1.0f);
     expectModeDisplay (1);
+}
+
+// The parameter tree records edits into the undo history only when its timer (or copyState)
+// copies them into its state; the reset is one step whether or not that happened between the
+// edits, the reset and the undo.
+TEST_F (EditorActions, ResetIsOneUndoStep)
+{
+    for (const auto recordedBetween : { false, true })
+    {
+        SCOPED_TRACE (recordedBetween ? "edits recorded one by one" : "edits not yet recorded");
+        closeEditor();
+        processor = std::make_unique<Vendrake3AudioProcessor>();
+        openEditor();
+
+        const auto pause = [&]
+        {
+            testsupport::runMessageLoop (5);   // the mode box notifies asynchronously
+
+            if (recordedBetween)
+                processor->valueTreeState.copyState();
+        };
+
+        editor->comboButton.button.onClick();
+        pause();
+        editor->analogButton.button.setToggleState (true, juce::sendNotificationSync);
+        pause();
+        dragBoostTo (10.3);
+        pause();
+
+        editor->resetButton.button.onClick();
+        pause();
+        EXPECT_FLOAT_EQ (value (ParamIDs::Mode_ID), 0.0f);
+        EXPECT_FLOAT_EQ (value (ParamIDs::Analog_ID), 0.0f);
+        EXPECT_NEAR (value (ParamIDs::Boost_ID), 4.5f, 1.0e-4f);
+
+        editor->undoButton.button.onClick();
+        EXPECT_FLOAT_EQ (value (ParamIDs::Mode_ID), 2.0f);
+        EXPECT_FLOAT_EQ (value (ParamIDs::Analog_ID), 1.0f);
+        EXPECT_NEAR (value (ParamIDs::Boost_ID), 10.3f, 1.0e-4f);
+        testsupport::runMessageLoop (20);
+        expectModeDisplay (2);
+
+        editor->redoButton.button.onClick();
+        EXPECT_FLOAT_EQ (value (ParamIDs::Mode_ID), 0.0f);
+        EXPECT_FLOAT_EQ (value (ParamIDs::Analog_ID), 0.0f);
+        EXPECT_NEAR (value (ParamIDs::Boost_ID), 4.5f, 1.0e-4f);
+
+        if (recordedBetween)
+        {
+            // The edits before the reset stay steps of their own.
+            editor->undoButton.button.onClick();
+            editor->undoButton.button.onClick();
+            EXPECT_NEAR (value (ParamIDs::Boost_ID), 4.5f, 1.0e-4f);
+            EXPECT_FLOAT_EQ (value (ParamIDs::Analog_ID), 1.0f);
+            EXPECT_FLOAT_EQ (value (ParamIDs::Mode_ID), 2.0f);
+        }
+    }
+}
+
+TEST_F (EditorActions, TypedReadOutTextThatIsNoNumberKeepsTheValue)
+{
+    auto& readOut = editor->boostKnob.valueLabel;
+    juce::Label* box = nullptr;
+
+    for (auto* child : readOut.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            box = label;
+
+    ASSERT_NE (box, nullptr);
+
+    for (const auto* typed : { "abc", "7.5 dB", "-" })
+    {
+        SCOPED_TRACE (typed);
+        const testsupport::AllowAssertions offScreenFocus;   // the text box cannot take focus headless
+        box->showEditor();
+        auto* textEditor = box->getCurrentTextEditor();
+        ASSERT_NE (textEditor, nullptr);
+        EXPECT_EQ (textEditor->getHighlightedText(), box->getText()) << "typing replaces the shown value";
+
+        textEditor->setText (typed);
+        textEditor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        testsupport::runMessageLoop (10);
+    }
+
+    EXPECT_NEAR (value (ParamIDs::Boost_ID), 7.5f, 1.0e-4f);
+    EXPECT_EQ (box->getText(), "7.5 dB") << "the read-out shows the value again";
 }
 
 TEST_F (EditorActions, UndoAndRedoABoostChange)
@@ -251,14 +376,22 @@ TEST_F (EditorActions, NamedSaveWritesThePresetAndReplacesItTheSecondTime)
     EXPECT_EQ (editor->presetManager.presetFiles.size(), 1u) << "the same name is listed once";
 }
 
-TEST_F (EditorActions, TypedNamesNeverLeaveThePresetFolder)
+TEST_F (EditorActions, TypedNamesAreKeptButNeverLeaveThePresetFolder)
 {
-    editor->presetManager.presetNameLabel.setText ("Enter Preset Name", juce::dontSendNotification);
-    editor->presetManager.presetNameLabel.setText ("../Escape", juce::sendNotificationSync);
+    auto& nameField = editor->presetManager.presetNameLabel;
+
+    for (const auto* typed : { "../Escape", "Kick, Bass #2" })
+    {
+        nameField.setText ("Enter Preset Name", juce::dontSendNotification);
+        nameField.setText (typed, juce::sendNotificationSync);
+    }
 
     EXPECT_FALSE (presetFolder().getSiblingFile ("Escape.zpra").exists());
-    EXPECT_EQ (presetFolder().findChildFiles (juce::File::findFiles, true, "*.zpra").size(), 1);
-    EXPECT_EQ (presetFolder().findChildFiles (juce::File::findFiles, false, "*.zpra").size(), 1);
+    EXPECT_TRUE (presetFolder().getChildFile ("Escape.zpra").existsAsFile());
+    EXPECT_TRUE (PresetFiles::isValidPreset (presetFolder().getChildFile ("Kick, Bass #2.zpra")));
+    EXPECT_EQ (editor->presetManager.presetBox.getText(), "Kick, Bass #2");
+    EXPECT_EQ (presetFolder().findChildFiles (juce::File::findFiles, true, "*.zpra").size(), 2);
+    EXPECT_EQ (presetFolder().findChildFiles (juce::File::findFiles, false, "*.zpra").size(), 2);
 }
 
 TEST_F (EditorActions, DefaultSaveBecomesTheNextInstancesStart)
@@ -266,13 +399,51 @@ TEST_F (EditorActions, DefaultSaveBecomesTheNextInstancesStart)
     set (ParamIDs::Master_Mix_ID, 50.0f);
     set (ParamIDs::Mode_ID, 2.0f);
 
+    // What the host is told after the file is written.
+    struct HostNotifications final : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor* p, int index, float newValue) override
+        {
+            values[p->getParameters()[index]->getName (100)] = newValue;
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        std::map<juce::String, float> values;
+    } host;
+
+    processor->addListener (&host);
     editor->presetManager.saveAsDefault = true;
     editor->PresetSaved (&editor->presetManager);
+    processor->removeListener (&host);
 
     const auto file = presetFolder().getChildFile ("_Default.zpradefault");
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_TRUE (PresetFiles::isValidPreset (file));
-    EXPECT_FLOAT_EQ (value (ParamIDs::Master_Mix_ID), 50.0f);
+
+    const auto root = juce::parseXML (file);
+    ASSERT_NE (root, nullptr);
+    std::map<juce::String, double> written;
+
+    for (const auto& entry : PresetFiles::readEntries (*root))
+        written[entry.id] = entry.value;
+
+    EXPECT_EQ (written.size(), 8u);
+    EXPECT_DOUBLE_EQ (written["Master_Mix_ID"], 50.0);
+    EXPECT_DOUBLE_EQ (written["Mode_ID"], 2.0);
+
+    // Every parameter is set once more, host notified, to the value just written.
+    ASSERT_EQ (host.values.size(), 8u);
+
+    for (auto* parameter : processor->getParameters())
+    {
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        ASSERT_NE (ranged, nullptr);
+        const auto name = parameter->getName (100);
+        SCOPED_TRACE (name);
+        ASSERT_EQ (host.values.count (name), 1u);
+        EXPECT_NEAR (ranged->convertFrom0to1 (host.values[name]), (float) written[ranged->getParameterID()], 1.0e-4f);
+    }
 
     closeEditor();
     Vendrake3AudioProcessor next;

@@ -151,7 +151,10 @@ TEST_F (EditorFixture, StoredSizeIsUsedOnlyInsideTheLimits)
         { 900, 500, 900, 500 },     // inside the limits, although not in proportion
         { 1347, 944, 1347, 944 },
         { 500, 351, 500, 351 },
-        { 500, 350, 650, 455 },     // below the minimum height of 500 / (1347 / 944) = 350.4
+        { 500, 350, 500, 350 },     // the whole-pixel minimum, although 500 / (1347 / 944) = 350.4
+        { 499, 350, 650, 455 },
+        { 500, 349, 650, 455 },
+        { 1347, 945, 650, 455 },
         { 1400, 800, 650, 455 },
         { 800, 300, 650, 455 },
     };
@@ -190,6 +193,26 @@ TEST_F (EditorFixture, UserResizingKeepsTheLimitsAndTheRatio)
     editor->setSize (1000, 700);
     EXPECT_EQ (processor.editorWidth.load(), 1000);
     EXPECT_EQ (processor.editorHeight.load(), 700);
+}
+
+TEST_F (EditorFixture, EverySizeTheUserCanDragToComesBack)
+{
+    // Dragging the corner from below the smallest size to above the largest.
+    for (const auto width : { 400, 500, 501, 650, 900, 1346, 1347, 1500 })
+    {
+        juce::Rectangle<int> dragged;
+
+        {
+            OpenEditor editor (processor);
+            const auto target = juce::Rectangle<int> (width, (int) (width * 944.0f / 1347.0f));
+            editor->getConstrainer()->setBoundsForComponent (editor.editor.get(), target, false, false, true, true);
+            dragged = editor->getLocalBounds();
+        }
+
+        SCOPED_TRACE (juce::String (width) + ": dragged to " + dragged.toString());
+        OpenEditor reopened (processor);
+        EXPECT_EQ (reopened->getLocalBounds().toString(), dragged.toString());
+    }
 }
 
 TEST_F (EditorFixture, HoverHooksWriteTheHintLine)
@@ -352,6 +375,47 @@ TEST_F (EditorFixture, OpeningAndClosingManyTimesLeavesNothingBehind)
     }
 
     EXPECT_EQ (processor.getActiveEditor(), nullptr);
+}
+
+// The meter scale and the maker's name are part of the background picture, which the editor
+// shows at less than half its size by default; their letters must stay at least 6 pixels high
+// there (text of about 9 pixels).
+TEST_F (EditorFixture, TextOfTheBackgroundPictureIsLegibleAtTheDefaultSize)
+{
+    OpenEditor editor (processor);
+    ASSERT_EQ (editor->getHeight(), 455);
+    const auto& picture = editor->backgroundImage;
+
+    // Height in picture pixels of the light ink (text) in the area.
+    const auto inkHeight = [&picture] (juce::Rectangle<int> area)
+    {
+        auto top = area.getBottom(), bottom = area.getY();
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (picture.getPixelAt (x, y).getPerceivedBrightness() > 0.3f)
+                {
+                    top = juce::jmin (top, y);
+                    bottom = juce::jmax (bottom, y + 1);
+                }
+
+        return juce::jmax (0, bottom - top);
+    };
+
+    // The figure -36, halfway down the meter, left of its well and its ticks; the maker's name
+    // under the product name.
+    const auto meterX = editor->peakMeter.getX() / editor->scale;
+    const auto middle = picture.getHeight() / 2;
+    const std::pair<const char*, juce::Rectangle<int>> texts[] = {
+        { "meter figure", { (int) meterX - 60, middle - 25, 48, 50 } },
+        { "maker's name", { picture.getWidth() / 2 - 140, 785, 160, picture.getHeight() - 785 } },
+    };
+
+    for (const auto& [what, area] : texts)
+    {
+        const auto height = (float) inkHeight (area) * editor->scale;
+        EXPECT_GE (height, 6.0f) << what << ": " << height << " pixels at the default size";
+    }
 }
 
 TEST_F (EditorFixture, ScreenshotsAtDefaultAndDesignSize)

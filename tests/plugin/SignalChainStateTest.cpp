@@ -208,13 +208,20 @@ TEST_F (SignalChainState, PrepareSizesFollowersAndMeters)
     EXPECT_EQ (p.resonantHighPass.coefficients.sampleRate, 48000.0);
     EXPECT_EQ (p.resonantHighPass.x1.size(), 2u);
 
-    // Sixteen outputs: the followers take all of them, the meter lists stay as they were.
+    // Sixteen outputs, the most the meters hold: followers and meters take all of them.
     prepare (2, 16);
     EXPECT_EQ (p.peakEnvelope.numChannels, 16);
     EXPECT_EQ (p.rmsEnvelope.releaseNow.size(), 16u);
-    EXPECT_EQ (p.peakMeterSource.getNumValues(), 2);
+    EXPECT_EQ (p.peakMeterSource.getNumValues(), 16);
+    EXPECT_EQ (p.rmsMeterSource.getNumValues(), 16);
     EXPECT_EQ (p.channelCountSource.getValue (1), 16.0f);
     EXPECT_TRUE (p.channelCountSource.hasNewData());
+
+    // More than that: the followers keep sixteen, the meter lists stay as they were.
+    prepare (2, 2);
+    prepare (2, 17);
+    EXPECT_EQ (p.peakEnvelope.numChannels, 16);
+    EXPECT_EQ (p.peakMeterSource.getNumValues(), 2);
 
     prepare (2, 0);
     EXPECT_EQ (p.peakEnvelope.numChannels, 1);

@@ -91,6 +91,68 @@ namespace gallery
         int nextRow = 0, nextColumn = 0, rowHeight = 0;
     };
 
+    /** A cell that paints through a function, for drawing calls that need no component of their own. */
+    struct PaintCell : public juce::Component
+    {
+        explicit PaintCell (std::function<void (juce::Graphics&, juce::Rectangle<int>)> p) : painter (std::move (p)) {}
+        void paint (juce::Graphics& g) override   { painter (g, getLocalBounds()); }
+        std::function<void (juce::Graphics&, juce::Rectangle<int>)> painter;
+    };
+
+    /** A grid that owns its cells' components and gives each its look-and-feel. The gallery's
+        destructor calls releaseCells, so that the components end before the look-and-feels and
+        whatever else of the gallery they use. */
+    class OwningGrid : public Grid
+    {
+    public:
+        using Grid::Grid;
+
+    protected:
+        /** Shows the component in the next cell: in its whole content area, or at placement
+            (relative to the content area) when one is given. */
+        template <typename ComponentType>
+        ComponentType& add (const juce::String& caption, std::unique_ptr<ComponentType> component,
+                            juce::LookAndFeel* look, juce::Rectangle<int> placement = {})
+        {
+            auto& ref = *component;
+            auto area = nextContentArea();
+
+            if (! placement.isEmpty())
+                area = placement + area.getPosition();
+
+            ref.setLookAndFeel (look);
+            addAndMakeVisible (ref);
+
+            // MyVectorButton hides setBounds to refit its paths: call its own.
+            if constexpr (std::is_base_of_v<MyVectorButton, ComponentType>)
+                ref.setBounds (area.getX(), area.getY(), area.getWidth(), area.getHeight());
+            else
+                ref.setBounds (area);
+
+            addCell (caption, ref);
+            owned.push_back (std::move (component));
+            return ref;
+        }
+
+        PaintCell& addPainter (const juce::String& caption, juce::LookAndFeel* look,
+                               std::function<void (juce::Graphics&, juce::Rectangle<int>)> painter)
+        {
+            return add (caption, std::make_unique<PaintCell> (std::move (painter)), look);
+        }
+
+        void releaseCells()
+        {
+            for (auto& cell : cells)
+                cell.component->setLookAndFeel (nullptr);
+
+            cells.clear();
+            owned.clear();
+        }
+
+    private:
+        std::vector<std::unique_ptr<juce::Component>> owned;
+    };
+
     /** Snapshots the grid into <build>/tests/<fileName>, then checks that every cell's content
         area holds more than minPixels pixels besides the cell colour. */
     inline void writeAndCheck (Grid& grid, juce::Colour cellColour, const juce::String& fileName, int minPixels)

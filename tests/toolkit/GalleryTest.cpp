@@ -9,14 +9,6 @@ namespace
     const juce::Colour theme (0xff39c0d0);
     const juce::Colour accent (0xffe8a33c);
 
-    /** A cell that paints through a function, for drawing calls that need no component of their own. */
-    struct PaintCell : public juce::Component
-    {
-        explicit PaintCell (std::function<void (juce::Graphics&, juce::Rectangle<int>)> p) : painter (std::move (p)) {}
-        void paint (juce::Graphics& g) override   { painter (g, getLocalBounds()); }
-        std::function<void (juce::Graphics&, juce::Rectangle<int>)> painter;
-    };
-
     juce::Path disc()
     {
         juce::Path p;
@@ -70,10 +62,10 @@ namespace
         return image;
     }
 
-    class Gallery : public gallery::Grid
+    class Gallery : public gallery::OwningGrid
     {
     public:
-        Gallery() : gallery::Grid (150, 120, 8, panelColour)
+        Gallery() : gallery::OwningGrid (150, 120, 8, panelColour)
         {
             base.setHighlightColor (theme);
             base.setAccentColor (accent);
@@ -102,40 +94,10 @@ namespace
 
         ~Gallery() override
         {
-            for (auto& cell : cells)
-                cell.component->setLookAndFeel (nullptr);
+            releaseCells();
         }
 
     private:
-        template <typename ComponentType>
-        ComponentType& add (const juce::String& caption, std::unique_ptr<ComponentType> component,
-                            juce::LookAndFeel* look, juce::Rectangle<int> placement = {})
-        {
-            auto& ref = *component;
-            auto area = nextContentArea();
-
-            if (! placement.isEmpty())
-                area = placement + area.getPosition();
-
-            ref.setLookAndFeel (look);
-            addAndMakeVisible (ref);
-
-            if constexpr (std::is_base_of_v<MyVectorButton, ComponentType>)
-                ref.setBounds (area.getX(), area.getY(), area.getWidth(), area.getHeight());
-            else
-                ref.setBounds (area);
-
-            addCell (caption, ref);
-            owned.push_back (std::move (component));
-            return ref;
-        }
-
-        PaintCell& addPainter (const juce::String& caption, juce::LookAndFeel* look,
-                               std::function<void (juce::Graphics&, juce::Rectangle<int>)> painter)
-        {
-            return add (caption, std::make_unique<PaintCell> (std::move (painter)), look);
-        }
-
         std::unique_ptr<juce::TextButton> textButton (const juce::String& text, bool on)
         {
             auto b = std::make_unique<juce::TextButton> (text);
@@ -327,8 +289,6 @@ namespace
         MyImageLookAndFeel image, bare;
         MyKnobLnFSwipe swipe;
         MyKnobLnFSwipeCenter centre;
-
-        std::vector<std::unique_ptr<juce::Component>> owned;
     };
 }
 

@@ -3,20 +3,12 @@
 using guitest::Canvas;
 using guitest::countNear;
 using guitest::isNear;
+using guitest::colourSliderParts;
 using guitest::pixelAt;
 
 namespace
 {
     const juce::Colour red (0xffff0000), green (0xff00ff00), blue (0xff0000ff);
-
-    void colourSlider (juce::Slider& slider)
-    {
-        slider.setColour (juce::Slider::trackColourId, red);
-        slider.setColour (juce::Slider::rotarySliderFillColourId, red);
-        slider.setColour (juce::Slider::backgroundColourId, blue);
-        slider.setColour (juce::Slider::rotarySliderOutlineColourId, blue);
-        slider.setColour (juce::Slider::thumbColourId, green);
-    }
 
     std::string describe (juce::Colour c)   { return c.toDisplayString (true).toStdString(); }
 
@@ -37,7 +29,7 @@ TEST (MyLookAndFeelPainting, RotaryRingSwitchesStyleAboveRadius25)
 {
     MyLookAndFeel lookAndFeel;
     juce::Slider slider;
-    colourSlider (slider);
+    colourSliderParts (slider);
 
     // A full ring: the small style draws its thick value arc on the ring radius, the large one a
     // thinner value arc well inside a thin outline ring.
@@ -177,7 +169,7 @@ TEST (MyLookAndFeelV2Painting, LinearTrackStopsShortOfThumb)
 {
     MyLookAndFeelV2 lookAndFeel;
     juce::Slider slider;
-    colourSlider (slider);
+    colourSliderParts (slider);
 
     Canvas farLeft (220, 20);
     lookAndFeel.drawLinearSlider (farLeft.g, 10, 0, 200, 20, 16.0f, 0.0f, 0.0f, juce::Slider::LinearHorizontal, slider);
@@ -202,7 +194,7 @@ TEST (MyLookAndFeelV2Painting, RotaryArcsAroundThumbDot)
 {
     MyLookAndFeelV2 lookAndFeel;
     juce::Slider slider;
-    colourSlider (slider);
+    colourSliderParts (slider);
 
     const auto paint = [&] (int size, float pos)
     {
@@ -229,7 +221,7 @@ TEST (MyLookAndFeelV2Painting, DisabledRotarySetsValueAlphaToHalf)
 {
     MyLookAndFeelV2 lookAndFeel;
     juce::Slider slider;
-    colourSlider (slider);
+    colourSliderParts (slider);
     slider.setColour (juce::Slider::rotarySliderFillColourId, red.withAlpha ((juce::uint8) 0x40));
 
     // Value arc at radius 84 around (100, 100), stroke 2.5 wide: pixel (100, 16) is fully covered.
@@ -393,7 +385,7 @@ TEST (ImageKnobPainting, SwipeBarRevealsKnobPictureUpToValue)
     MyKnobLnFSwipe swipe;
     MyKnobLnFSwipeCenter centre;
     juce::Slider slider;
-    colourSlider (slider);
+    colourSliderParts (slider);
     slider.setColour (juce::Slider::trackColourId, green);
 
     for (MyKnobLnFSwipe* lookAndFeel : { &swipe, static_cast<MyKnobLnFSwipe*> (&centre) })
@@ -417,7 +409,7 @@ TEST (ImageKnobPainting, CentreSwipeLinearTrackRunsFromMiddle)
 {
     MyKnobLnFSwipeCenter lookAndFeel;
     juce::Slider slider;
-    colourSlider (slider);
+    colourSliderParts (slider);
 
     Canvas right (200, 20);
     lookAndFeel.drawLinearSlider (right.g, 0, 0, 200, 20, 150.0f, 0.0f, 0.0f, juce::Slider::LinearHorizontal, slider);

@@ -338,3 +338,38 @@ TEST (MeterNumberLines, PaintsGreyFiguresInsideTheirBoxes)
     scale.minimumDb = -6.0f;
     EXPECT_TRUE (guitest::isBlank (guitest::paint (scale)));
 }
+
+// A source whose channel count changes while the meters paint (the audio thread re-prepares
+// with another layout): a paint sees one count for its slots, so no count of 0 can divide.
+TEST (LevelMeter, SourceThatShrinksToNothingWhilePainting)
+{
+    MyMeterSource source;
+    source.setNumValues (2);
+
+    MyLevelMeter bars;
+    MyLevelLineMeter lines;
+    colourMeter (bars);
+    std::atomic<bool> stop { false };
+
+    std::thread audio ([&]
+    {
+        while (! stop.load())
+        {
+            source.setNumValues (0);
+            source.setNumValues (2);
+        }
+    });
+
+    for (auto* meter : { static_cast<MyLevelMeter*> (&bars), static_cast<MyLevelMeter*> (&lines) })
+    {
+        meter->setSource (&source);
+        meter->setBounds (0, 0, 8, 8);
+        guitest::Canvas canvas (8, 8);
+
+        for (int i = 0; i < 100000; ++i)
+            meter->paint (canvas.g);
+    }
+
+    stop = true;
+    audio.join();
+}

@@ -346,14 +346,21 @@ TEST_F (PresetManagerNaming, TypedNamesStayInsideThePresetFolder)
 {
     struct Case { juce::String typed; juce::String savedAs; };
     const Case cases[] = {
-        { "Warm",          "Warm" },
-        { "  Bright Pad ", "Bright Pad" },
-        { "../x",          "..x" },
-        { "a/b",           "ab" },
-        { "..\\..\\evil",  "....evil" },
-        { "/etc/passwd",   "etcpasswd" },
-        { "what?*",        "what" },
-        { "..",            ".." },
+        { "Warm",                   "Warm" },
+        { "Kick, Bass #2",          "Kick, Bass #2" },
+        { "Sub @ 40; ^tight& (v1)", "Sub @ 40; ^tight& (v1)" },
+        { "  Bright Pad ",          "Bright Pad" },
+        { "../x",                   "x" },
+        { "a/b",                    "ab" },
+        { "..\\..\\evil",           "evil" },
+        { "/etc/passwd",            "etcpasswd" },
+        { "what?*",                 "what" },
+        { "<Mix: \"50|50\">",        "Mix 5050" },
+        { " .hidden. ",             "hidden" },
+        { "Tab\there\x7f",           "Tabhere" },
+        { juce::String (juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f\x65 \xe4\xbd\x8e\xe9\x9f\xb3")),
+          juce::String (juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f\x65 \xe4\xbd\x8e\xe9\x9f\xb3")) },
+        { "v1.5",                   "v1.5" },
     };
 
     for (const auto& c : cases)
@@ -378,7 +385,7 @@ TEST_F (PresetManagerNaming, TypedNamesStayInsideThePresetFolder)
 
 TEST_F (PresetManagerNaming, NamesWithoutUsableCharactersAreRefused)
 {
-    for (const juce::String typed : { "", "   ", "/", " \\:* ", "\"?|" })
+    for (const juce::String typed : { "", "   ", "/", " \\:* ", "\"?|", "..", " . / . ", "\t\x7f" })
     {
         log.clear();
         typeNameAndConfirm (manager, typed);
@@ -389,9 +396,30 @@ TEST_F (PresetManagerNaming, NamesWithoutUsableCharactersAreRefused)
 
     EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 1);
     EXPECT_EQ (manager.getPresetFileForName ("  "), juce::File());
+    EXPECT_EQ (MyPresetManager::makeSafePresetName ("\r\n\x1b"), juce::String());
+    EXPECT_EQ (MyPresetManager::makeSafePresetName ("Two\r\nlines"), "Twolines");
 
     manager.presetFolder = "relative/folder";
     EXPECT_EQ (manager.getPresetFileForName ("Warm"), juce::File());
+}
+
+TEST_F (PresetManagerNaming, LongNamesAreShortenedToWhatFileSystemsHold)
+{
+    // Two bytes per character in UTF-8: 300 of them would make a file name of 605 bytes.
+    const auto typed = juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")), 300);
+    typeNameAndConfirm (manager, typed);
+
+    ASSERT_EQ (manager.presetFiles.size(), 2u) << "the shortened name was saved and listed";
+    const auto saved = manager.presetFiles.back();
+    EXPECT_TRUE (saved.existsAsFile());
+    EXPECT_EQ (saved.getParentDirectory(), folder);
+    EXPECT_EQ (saved.getFileNameWithoutExtension().getNumBytesAsUTF8(), (size_t) MyPresetManager::maxPresetNameBytes);
+    EXPECT_TRUE (typed.startsWith (saved.getFileNameWithoutExtension()));
+
+    // The cut never leaves a trailing blank or dot.
+    const auto a = juce::String::repeatedString ("a", MyPresetManager::maxPresetNameBytes - 1);
+    EXPECT_EQ (MyPresetManager::makeSafePresetName (a + " b"), a);
+    EXPECT_EQ (MyPresetManager::makeSafePresetName (a + ".b"), a);
 }
 
 TEST_F (PresetManagerNaming, UnchangedPromptOrEscapeReturnsToTheList)

@@ -319,6 +319,46 @@ TEST (MySlider, ValueTextUsesOwnDecimalsAndSuffix)
     EXPECT_EQ (slider.getTextFromValue (0.25), "0.2500000") << "seven decimals by default";
 }
 
+TEST (MySlider, TypedTextGivesANumberOrKeepsTheValue)
+{
+    const struct { const char* text; double expected; } cases[] = {
+        { "50",       50.0 },
+        { "50 %",     50.0 },
+        { "50%",      50.0 },
+        { " -3.5 % ", -3.5 },
+        { "+7.25",    7.25 },
+        { ".5",       0.5 },
+        { "12.",      12.0 },
+        { "abc",      42.0 },      // no number: the value stays
+        { "",         42.0 },
+        { "-",        42.0 },
+        { ".",        42.0 },
+        { "100 50%",  42.0 },      // two numbers
+        { "1.2.3",    42.0 },
+        { "5 dB",     42.0 },      // another unit
+        { "1e3",      42.0 },
+        { "--5",      42.0 },
+        { "nan",      42.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        MySlider slider;
+        slider.setRange (-100.0, 100.0);
+        slider.setValue (42.0);
+        slider.setTextValueSuffix (" %");
+        slider.valueFromTextFunction = [] (const juce::String&) { return -1.0; };
+        EXPECT_EQ (slider.getValueFromText (c.text), c.expected) << "\"" << c.text << "\"";
+    }
+
+    // What the slider writes, it reads back.
+    MySlider slider;
+    slider.setRange (-100.0, 100.0);
+    slider.setTextValueSuffix (" dB");
+    slider.numDecimals = 1;
+    EXPECT_EQ (slider.getValueFromText (slider.getTextFromValue (-12.5)), -12.5);
+}
+
 namespace
 {
     struct DragCounter : public juce::Slider::Listener

@@ -220,7 +220,7 @@ void MyAudioVisualiserComponent::paintBars (juce::Graphics& g)
     g.fillAll (backgroundColour);
     g.setColour (traceColour);
 
-    auto* tint = channelHistories.getLast();
+    auto* tint = channelHistories.getUnchecked (channelHistories.size() - 1);
     tint->copyRing();
 
     const auto lane = juce::Rectangle<float> ((float) getWidth(), (float) getHeight() / (float) (channelHistories.size() - 1));

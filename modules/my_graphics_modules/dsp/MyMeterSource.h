@@ -25,7 +25,8 @@ public:
     void setNumValues (int newNumValues) noexcept
     {
         const auto n = juce::jlimit (0, maxValues, newNumValues);
-        const auto old = numValues.load (std::memory_order_relaxed);
+        // numValues never leaves 0..maxValues; saying so lets the optimiser see every index in range.
+        const auto old = juce::jlimit (0, maxValues, numValues.load (std::memory_order_relaxed));
 
         for (int i = old; i < n; ++i)
             values[(size_t) i].store (0.0f, std::memory_order_relaxed);

@@ -64,11 +64,14 @@ void MyLevelMeter::paint (juce::Graphics& g)
 
     const auto* s = source.get();
 
-    if (s == nullptr || s->getNumValues() <= 0)
+    // Read once: the audio thread may shrink the source to nothing before the division.
+    const auto n = s != nullptr ? s->getNumValues() : 0;
+
+    if (n <= 0)
         return;
 
     const auto height = getHeight();
-    const auto slot = getWidth() / s->getNumValues();
+    const auto slot = getWidth() / n;
 
     g.setColour (findColour (MyLookAndFeel::meterBarColourId));
 
@@ -84,12 +87,14 @@ void MyLevelLineMeter::paint (juce::Graphics& g)
 {
     const auto* s = source.get();
 
-    if (s == nullptr || s->getNumValues() <= 0)
+    const auto n = s != nullptr ? s->getNumValues() : 0;   // read once, as above
+
+    if (n <= 0)
         return;
 
     const auto width = getWidth();
     const auto height = getHeight();
-    const auto slot = (vertical ? width : height) / s->getNumValues();
+    const auto slot = (vertical ? width : height) / n;
 
     g.setColour (juce::Colours::red);
 

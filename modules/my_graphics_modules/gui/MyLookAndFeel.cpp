@@ -153,9 +153,9 @@ juce::Font MyLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight
     return MyLookAndFeelHelpers::makeFont (buttonFontProportion * (float) buttonHeight);
 }
 
-void MyLookAndFeel::drawTextButtonText (juce::Graphics& g, juce::TextButton& button, juce::Rectangle<int> area)
+void MyLookAndFeel::drawTextButtonText (juce::Graphics& g, juce::TextButton& button, juce::Rectangle<int> area, bool bold)
 {
-    g.setFont (MyLookAndFeelHelpers::makeFont (buttonFontProportion * (float) button.getHeight(), buttonTextBold));
+    g.setFont (MyLookAndFeelHelpers::makeFont (buttonFontProportion * (float) button.getHeight(), bold));
     g.setColour (button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
                                                             : juce::TextButton::textColourOffId)
                        .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
@@ -167,7 +167,7 @@ void MyLookAndFeel::drawTextButtonText (juce::Graphics& g, juce::TextButton& but
 void MyLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
     const auto yIndent = juce::jmin (4, juce::roundToInt (0.3f * (float) button.getHeight()));
-    drawTextButtonText (g, button, { 0, yIndent, button.getWidth(), button.getHeight() - 2 * yIndent });
+    drawTextButtonText (g, button, { 0, yIndent, button.getWidth(), button.getHeight() - 2 * yIndent }, buttonTextBold);
 }
 
 //==============================================================================

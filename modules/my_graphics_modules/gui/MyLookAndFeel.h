@@ -34,6 +34,14 @@ public:
     /** Distance from a vector-button id to its toggled-on partner. */
     static constexpr int vectorButtonOnOffset = vectorButtonOnColourId - vectorButtonColourId;
 
+    /** The vector-button colour id of a state: pressed wins over hovered, and the toggled-on
+        partner is taken while toggledOn is set. */
+    static constexpr int getVectorButtonColourId (bool highlighted, bool down, bool toggledOn) noexcept
+    {
+        const int id = down ? vectorButtonDownColourId : (highlighted ? vectorButtonOverColourId : vectorButtonColourId);
+        return toggledOn ? id + vectorButtonOnOffset : id;
+    }
+
     MyLookAndFeel();
     ~MyLookAndFeel() override;
 
@@ -119,8 +127,9 @@ protected:
     static juce::Colour getButtonBaseColour (juce::Button&, juce::Colour backgroundColour,
                                              bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown);
 
-    /** Text-button text in the toggle-state colour, fitted into area with at most two lines. */
-    void drawTextButtonText (juce::Graphics&, juce::TextButton&, juce::Rectangle<int> area);
+    /** Text-button text in the toggle-state colour (half alpha when disabled), fitted into area
+        with at most two lines. */
+    void drawTextButtonText (juce::Graphics&, juce::TextButton&, juce::Rectangle<int> area, bool bold);
 
     /** The vector-button colours every setter writes: off c, over bright(c), down white,
         on white, on-over bright(c), on-down white. */

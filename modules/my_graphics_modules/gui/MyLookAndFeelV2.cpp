@@ -51,7 +51,7 @@ void MyLookAndFeelV2::drawButtonBackground (juce::Graphics& g, juce::Button& but
 
 void MyLookAndFeelV2::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
-    drawTextButtonText (g, button, button.getLocalBounds());
+    drawTextButtonText (g, button, button.getLocalBounds(), buttonTextBold);
 }
 
 void MyLookAndFeelV2::drawLabel (juce::Graphics& g, juce::Label& label)
@@ -159,9 +159,8 @@ void MyLookAndFeelV2::drawSingleValueTrack (juce::Graphics& g, int x, int y, int
     fillThumb (g, thumb, slider.findColour (juce::Slider::thumbColourId));
 }
 
-void MyLookAndFeelV2::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
-                                        float sliderPos, float minSliderPos, float maxSliderPos,
-                                        juce::Slider::SliderStyle style, juce::Slider& slider)
+bool MyLookAndFeelV2::drawBarOrSingleValueSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                                  juce::Slider::SliderStyle style, juce::Slider& slider)
 {
     const auto horizontal = isHorizontalStyle (style);
 
@@ -169,15 +168,24 @@ void MyLookAndFeelV2::drawLinearSlider (juce::Graphics& g, int x, int y, int wid
     {
         g.setColour (slider.findColour (juce::Slider::trackColourId));
         g.fillRect (getBarArea (x, y, width, height, sliderPos, horizontal));
-        return;
+        return true;
     }
 
-    if (! isMultiValueStyle (style))
-    {
-        drawSingleValueTrack (g, x, y, width, height, sliderPos, horizontal, slider);
-        return;
-    }
+    if (isMultiValueStyle (style))
+        return false;
 
+    drawSingleValueTrack (g, x, y, width, height, sliderPos, horizontal, slider);
+    return true;
+}
+
+void MyLookAndFeelV2::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
+                                        float sliderPos, float minSliderPos, float maxSliderPos,
+                                        juce::Slider::SliderStyle style, juce::Slider& slider)
+{
+    if (drawBarOrSingleValueSlider (g, x, y, width, height, sliderPos, style, slider))
+        return;
+
+    const auto horizontal = isHorizontalStyle (style);
     const auto t = thumbSize;
     const auto fx = (float) x, fy = (float) y, fw = (float) width, fh = (float) height;
 
@@ -201,53 +209,76 @@ void MyLookAndFeelV2::drawLinearSlider (juce::Graphics& g, int x, int y, int wid
 }
 
 //==============================================================================
-void MyLookAndFeelV2::drawRotarySlider (juce::Graphics& g, int, int y, int width, int height, float sliderPos,
-                                        float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+MyLookAndFeelV2::RotaryGeometry MyLookAndFeelV2::getRotaryGeometry (int y, int width, int height, float sliderPos,
+                                                                     float rotaryStartAngle, float rotaryEndAngle) const
+{
+    RotaryGeometry geometry;
+    geometry.r0 = (float) juce::jmin (width, height) / 2.0f;
+    geometry.centre = { (float) width - geometry.r0, (float) y + geometry.r0 };
+    geometry.R = (float) (0.85 * (double) geometry.r0);
+    geometry.arcRadius = geometry.R - outlineWidth / 2.0f;
+    geometry.valueAngle = rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle);
+    geometry.gap = 1.2f * thumbSize / geometry.r0;
+    return geometry;
+}
+
+void MyLookAndFeelV2::drawSplitRotaryArcs (juce::Graphics& g, const RotaryGeometry& knob, float rotaryStartAngle, float rotaryEndAngle,
+                                           juce::Colour remainingColour, juce::Colour valueColour, juce::Colour thumbColour) const
 {
     using MyLookAndFeelHelpers::strokeArc;
 
+    if (knob.valueAngle + knob.gap < rotaryEndAngle)
+    {
+        g.setColour (remainingColour);
+        strokeArc (g, knob.centre, knob.arcRadius, knob.valueAngle + knob.gap, rotaryEndAngle, outlineWidth, juce::PathStrokeType::curved);
+    }
+
+    if (knob.valueAngle - knob.gap > rotaryStartAngle)
+    {
+        g.setColour (valueColour);
+        strokeArc (g, knob.centre, knob.arcRadius, rotaryStartAngle, knob.valueAngle - knob.gap, trackWidth * 0.5f, juce::PathStrokeType::curved);
+    }
+
+    const auto angle = knob.valueAngle - juce::MathConstants<float>::halfPi;
+    fillThumb (g, knob.centre + juce::Point<float> (knob.arcRadius * std::cos (angle), knob.arcRadius * std::sin (angle)), thumbColour);
+}
+
+void MyLookAndFeelV2::drawSmallRotaryArcs (juce::Graphics& g, const RotaryGeometry& knob, float rotaryStartAngle, float rotaryEndAngle,
+                                           juce::Colour remainingColour, juce::Colour valueColour)
+{
+    using MyLookAndFeelHelpers::strokeArc;
+
+    g.setColour (remainingColour);
+    strokeArc (g, knob.centre, knob.arcRadius, knob.valueAngle, rotaryEndAngle, 2.0f, juce::PathStrokeType::curved);
+
+    g.setColour (valueColour);
+    strokeArc (g, knob.centre, knob.arcRadius, rotaryStartAngle, knob.valueAngle, 0.35f * knob.R, juce::PathStrokeType::mitered);
+}
+
+void MyLookAndFeelV2::drawRotarySlider (juce::Graphics& g, int, int y, int width, int height, float sliderPos,
+                                        float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+{
     const auto s = (float) width / 200.0f;
-    const auto r0 = (float) juce::jmin (width, height) / 2.0f;
-    const juce::Point<float> centre ((float) width - r0, (float) y + r0);
-    const auto R = (float) (0.85 * (double) r0);
-    const auto arcR = R - outlineWidth / 2.0f;
-    const auto toAngle = rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle);
+    const auto knob = getRotaryGeometry (y, width, height, sliderPos, rotaryStartAngle, rotaryEndAngle);
 
     const auto enabled = slider.isEnabled();
     const auto remainingColour = slider.findColour (juce::Slider::rotarySliderOutlineColourId);
     auto valueColour = slider.findColour (juce::Slider::rotarySliderFillColourId);
-    auto thumbColour = slider.findColour (juce::Slider::thumbColourId);
+    const auto thumbColour = slider.findColour (juce::Slider::thumbColourId);
 
     if (! enabled)
         valueColour = valueColour.withAlpha ((juce::uint8) 0x80);
 
     g.setColour (thumbColour);
 
-    if (R > 15.0f)
+    if (knob.R > 15.0f)
     {
         g.setFont (MyLookAndFeelHelpers::makeFont (36.0f * s, true));
         g.drawFittedText (slider.getName(), 0, (int) ((float) height * 0.5f - 18.0f * s), width, (int) (36.0f * s),
                           juce::Justification::centred, 0);
 
-        const auto gap = 1.2f * thumbSize / r0;
-
-        if (toAngle + gap < rotaryEndAngle)
-        {
-            g.setColour (remainingColour);
-            strokeArc (g, centre, arcR, toAngle + gap, rotaryEndAngle, outlineWidth, juce::PathStrokeType::curved);
-        }
-
-        if (toAngle - gap > rotaryStartAngle)
-        {
-            g.setColour (valueColour);
-            strokeArc (g, centre, arcR, rotaryStartAngle, toAngle - gap, trackWidth * 0.5f, juce::PathStrokeType::curved);
-        }
-
-        if (! enabled)
-            thumbColour = thumbColour.withAlpha ((juce::uint8) 0x80);
-
-        const auto angle = toAngle - juce::MathConstants<float>::halfPi;
-        fillThumb (g, centre + juce::Point<float> (arcR * std::cos (angle), arcR * std::sin (angle)), thumbColour);
+        drawSplitRotaryArcs (g, knob, rotaryStartAngle, rotaryEndAngle, remainingColour, valueColour,
+                             enabled ? thumbColour : thumbColour.withAlpha ((juce::uint8) 0x80));
     }
     else
     {
@@ -255,11 +286,7 @@ void MyLookAndFeelV2::drawRotarySlider (juce::Graphics& g, int, int y, int width
         g.drawFittedText (slider.getName(), 0, (int) ((float) (height / 2) - 25.0f * s), width, (int) (50.0f * s),
                           juce::Justification::centred, 0);
 
-        g.setColour (remainingColour);
-        strokeArc (g, centre, arcR, toAngle, rotaryEndAngle, 2.0f, juce::PathStrokeType::curved);
-
-        g.setColour (valueColour);
-        strokeArc (g, centre, arcR, rotaryStartAngle, toAngle, 0.35f * R, juce::PathStrokeType::mitered);
+        drawSmallRotaryArcs (g, knob, rotaryStartAngle, rotaryEndAngle, remainingColour, valueColour);
     }
 }
 

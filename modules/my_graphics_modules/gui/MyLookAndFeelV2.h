@@ -33,6 +33,19 @@ public:
     /** The whole part of thumbSize, for every slider. */
     int getSliderThumbRadius (juce::Slider&) override;
 
+    /** Where a rotary slider is drawn in an area of the given size: a knob circle of radius r0
+        (half the smaller side) against the right edge with its top at y, the ring radius
+        R = 0.85 r0, the arc radius inset from R by half of outlineWidth, the value angle, and the
+        gap (radians) that the arcs leave on each side of the thumb dot, 1.2 thumbSize / r0. */
+    struct RotaryGeometry
+    {
+        juce::Point<float> centre;
+        float r0 = 0.0f, R = 0.0f, arcRadius = 0.0f, valueAngle = 0.0f, gap = 0.0f;
+    };
+
+    RotaryGeometry getRotaryGeometry (int y, int width, int height, float sliderPosProportional,
+                                      float rotaryStartAngle, float rotaryEndAngle) const;
+
 protected:
     /** The outline open at the top: down the right edge from (W, 1), a rounded bottom-right
         corner of size cornerSize, along the bottom, a rounded bottom-left corner and up to (1, 1). */
@@ -56,6 +69,22 @@ protected:
         of trackWidth, both stopping one thumb diameter short of the thumb centre, and the dot. */
     void drawSingleValueTrack (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                                bool horizontal, juce::Slider&);
+
+    /** Draws the bar styles (the bar in the track colour) and the single-value styles
+        (drawSingleValueTrack); returns false, drawing nothing, for two- and three-value styles. */
+    bool drawBarOrSingleValueSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                                     juce::Slider::SliderStyle, juce::Slider&);
+
+    /** The large knob's arcs and dot: the part not yet reached from one gap after the value to the
+        end at outlineWidth, the value part from the start to one gap before the value at half of
+        trackWidth (each only when not empty), and the thumb dot on the arc at the value angle. */
+    void drawSplitRotaryArcs (juce::Graphics&, const RotaryGeometry&, float rotaryStartAngle, float rotaryEndAngle,
+                              juce::Colour remainingColour, juce::Colour valueColour, juce::Colour thumbColour) const;
+
+    /** The small knob's arcs: the part not yet reached 2 pixels thick, the value part 0.35 R thick
+        and mitred, no gap and no thumb dot. */
+    static void drawSmallRotaryArcs (juce::Graphics&, const RotaryGeometry&, float rotaryStartAngle, float rotaryEndAngle,
+                                     juce::Colour remainingColour, juce::Colour valueColour);
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyLookAndFeelV2)

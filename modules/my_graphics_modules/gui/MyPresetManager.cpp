@@ -361,7 +361,42 @@ void MyPresetManager::savePresetUnderTypedName()
 
 juce::String MyPresetManager::makeSafePresetName (const juce::String& typedName)
 {
-    return juce::File::createLegalFileName (typedName.trim()).trim();
+    // Path separators, the characters Windows or macOS refuse in file names, and control
+    // characters; everything else the user typed is kept.
+    const juce::String refused ("/\\<>:\"|?*");
+    juce::String name;
+
+    for (auto c : typedName)
+    {
+        const auto isControl = c < 0x20 || (c >= 0x7f && c < 0xa0);
+
+        if (! isControl && ! refused.containsChar (c))
+            name += c;
+    }
+
+    const auto trimDotsAndBlanks = [] (const juce::String& text)
+    {
+        auto trimmed = text;
+
+        for (auto previous = juce::String(); trimmed != previous;)
+        {
+            previous = trimmed;
+            trimmed = trimmed.trim().trimCharactersAtStart (".").trimCharactersAtEnd (".");
+        }
+
+        return trimmed;
+    };
+
+    name = trimDotsAndBlanks (name);
+
+    // A character takes at least one byte, so the cut starts from that many characters.
+    if (name.length() > maxPresetNameBytes)
+        name = trimDotsAndBlanks (name.substring (0, maxPresetNameBytes));
+
+    while (name.getNumBytesAsUTF8() > (size_t) maxPresetNameBytes)
+        name = trimDotsAndBlanks (name.dropLastCharacters (1));
+
+    return name;
 }
 
 juce::File MyPresetManager::getPresetFileForName (const juce::String& typedName) const

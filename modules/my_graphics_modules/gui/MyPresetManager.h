@@ -57,9 +57,17 @@ public:
         square buttons of the bar's height around the list. */
     void setBounds (int x, int y, int width, int height);
 
-    /** A typed preset name made usable as a file name: trimmed and stripped of the characters
-        that file names cannot hold (so "../x" and "a/b" cannot name another folder). */
+    /** A typed preset name made usable as a file name on every platform, keeping everything
+        else as typed ("Kick, Bass #2" stays so): path separators, the characters Windows or
+        macOS reserve (< > : " | ? *) and control characters are removed, then leading and
+        trailing dots and blanks; a name longer than maxPresetNameBytes (UTF-8) is shortened.
+        So "../x" and "a/b" cannot name another folder. */
     static juce::String makeSafePresetName (const juce::String& typedName);
+
+    /** The longest preset name in UTF-8 bytes. Common file systems hold names of up to 255
+        bytes, and a preset is written through a temporary file beside it whose name adds up to
+        25 bytes to the preset's (JUCE's "_temp" and a number, then the extension). */
+    static constexpr int maxPresetNameBytes = 230;
 
     /** The file a preset of that name is saved as, directly inside presetFolder; an invalid
         juce::File when the name is empty after makeSafePresetName or the folder is not an

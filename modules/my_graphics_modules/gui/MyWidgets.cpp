@@ -41,22 +41,11 @@ void MyVectorButton::mouseExit (const juce::MouseEvent& e)
 
 void MyVectorButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
-    int id = MyLookAndFeel::vectorButtonColourId;
-
-    if (isEnabled())
-    {
-        if (shouldDrawButtonAsDown)
-            id = MyLookAndFeel::vectorButtonDownColourId;
-        else if (shouldDrawButtonAsHighlighted)
-            id = MyLookAndFeel::vectorButtonOverColourId;
-    }
-
+    const auto enabled = isEnabled();
     const auto on = getToggleState();
 
-    if (on)
-        id += MyLookAndFeel::vectorButtonOnOffset;
-
-    g.setColour (findColour (id));
+    g.setColour (findColour (MyLookAndFeel::getVectorButtonColourId (enabled && shouldDrawButtonAsHighlighted,
+                                                                     enabled && shouldDrawButtonAsDown, on)));
     g.fillPath (on ? onPath : offPath);
 }
 
@@ -175,10 +164,65 @@ juce::String MySlider::getTextFromValue (double value)
     return text + getTextValueSuffix();
 }
 
+double MySlider::getValueFromText (const juce::String& text)
+{
+    auto number = text.trim();
+    const auto unit = getTextValueSuffix().trim();
+
+    if (unit.isNotEmpty() && number.endsWithIgnoreCase (unit))
+        number = number.dropLastCharacters (unit.length()).trimEnd();
+
+    if (number.startsWithChar ('+'))
+        number = number.substring (1);
+
+    const auto magnitude = number.startsWithChar ('-') ? number.substring (1) : number;
+    const auto isNumber = magnitude.containsOnly ("0123456789.")
+                       && magnitude.containsAnyOf ("0123456789")
+                       && magnitude.indexOfChar ('.') == magnitude.lastIndexOfChar ('.');
+
+    return isNumber ? number.getDoubleValue() : getValue();
+}
+
 //==============================================================================
 MySliderLabel::MySliderLabel()
 {
     setSliderStyle (juce::Slider::LinearBar);
+}
+
+MySliderLabel::~MySliderLabel()
+{
+    if (auto* box = findTextBox())
+        if (auto* editor = box->getCurrentTextEditor())
+            editor->removeMouseListener (&selectAllOnDoubleClick);
+}
+
+juce::Label* MySliderLabel::findTextBox() const
+{
+    for (auto* child : getChildren())
+        if (auto* box = dynamic_cast<juce::Label*> (child))
+            return box;
+
+    return nullptr;
+}
+
+void MySliderLabel::lookAndFeelChanged()
+{
+    MySlider::lookAndFeelChanged();
+
+    if (auto* box = findTextBox())
+    {
+        box->onEditorShow = [this, box]
+        {
+            if (auto* editor = box->getCurrentTextEditor())
+                editor->addMouseListener (&selectAllOnDoubleClick, false);
+        };
+    }
+}
+
+void MySliderLabel::SelectAllOnDoubleClick::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (auto* editor = dynamic_cast<juce::TextEditor*> (e.eventComponent))
+        editor->selectAll();
 }
 
 void MySliderLabel::mouseDrag (const juce::MouseEvent&)

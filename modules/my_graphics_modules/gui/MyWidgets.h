@@ -116,22 +116,43 @@ public:
         The slider's own decimal-places setting and textFromValueFunction are not used. */
     juce::String getTextFromValue (double value) override;
 
+    /** A decimal number, optionally followed by the suffix (with or without its blank, in any
+        case). Any other text gives the current value, so a typed text that is no number leaves
+        the value as it was and the text box shows it again. valueFromTextFunction is not used. */
+    double getValueFromText (const juce::String& text) override;
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MySlider)
 };
 
 //==============================================================================
 /** A MySlider that shows only its text box: the value read-out under a knob. Drags on it are
-    ignored and it paints nothing itself. */
+    ignored and it paints nothing itself.
+
+    A click opens the text box with the whole value selected, so typing replaces it; a
+    double-click keeps it selected (the second click would otherwise put the caret into the
+    text, and the typing would be added to the old value). */
 class MySliderLabel : public MySlider
 {
 public:
     MySliderLabel();
+    ~MySliderLabel() override;
 
     void mouseDrag (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void lookAndFeelChanged() override;
 
 private:
+    struct SelectAllOnDoubleClick final : public juce::MouseListener
+    {
+        void mouseDoubleClick (const juce::MouseEvent&) override;
+    };
+
+    /** The slider's text box, which the slider rebuilds whenever its look changes. */
+    juce::Label* findTextBox() const;
+
+    SelectAllOnDoubleClick selectAllOnDoubleClick;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MySliderLabel)
 };
 

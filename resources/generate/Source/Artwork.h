@@ -21,7 +21,9 @@ namespace palette
     // Neutral greys with a trace of the base hue.
     const juce::Colour caption { 0xff8fa4b3 };
     const juce::Colour dimText { 0xff5f717e };
-    const juce::Colour scaleText { 0xff5a6d7a };
+    const juce::Colour scaleText { 0xff8497a5 };
+    const juce::Colour scaleTick { 0xff5b7080 };
+    const juce::Colour maker { 0xff7d92a3 };
 }
 
 // The swipe look-and-feel's rotary range: angles clockwise from 12 o'clock.
@@ -64,6 +66,11 @@ namespace layout
     using EditorDesign::analogButton;
     using EditorDesign::meterWell;
     constexpr float meterFloorDb = -72.0f;
+
+    // Text heights in design pixels. The editor opens at 650 x 455, where a design pixel is 0.48
+    // of a screen pixel; these stay about 9 screen pixels high there.
+    constexpr float scaleFigureHeight = 20.0f;
+    constexpr float makerHeight = 20.0f;
 
     constexpr int width = 1347;
     constexpr int mainHeight = 826;

@@ -90,14 +90,18 @@ namespace
                 g.fillRect (juce::Rectangle<float> (well.getX() + 2.0f, std::round (dbToY ((float) db)), well.getWidth() - 2.0f, 1.0f));
             }
 
-            // Scale beside the well: a tick and a figure for 0 to -66 dB.
-            const auto font = fonts.get (false, 11.5f);
+            // Scale beside the well: a tick and a figure for 0 to -66 dB. The editor usually shows
+            // the picture at about half its size, so the figures are drawn large enough to stay
+            // legible there (about 9 pixels high at 650 x 455).
+            const auto font = fonts.get (false, layout::scaleFigureHeight);
+            const auto tickLength = 7.0f, tickGap = 3.0f;
+            const auto figureRight = well.getX() - tickLength - 2.0f * tickGap;
 
             for (int db = 0; db > (int) layout::meterFloorDb; db -= 6)
             {
                 const auto y = std::round (dbToY ((float) db));
-                g.setColour (juce::Colour (0xff445764));
-                g.fillRect (juce::Rectangle<float> (well.getX() - 8.0f, juce::jmax (0.0f, y - 0.5f), 5.0f, 1.0f));
+                g.setColour (palette::scaleTick);
+                g.fillRect (juce::Rectangle<float> (well.getX() - tickGap - tickLength, juce::jmax (0.0f, y - 1.0f), tickLength, 2.0f));
 
                 const auto label = db == 0 ? juce::String ("0") : juce::String (db);
                 juce::GlyphArrangement glyphs;
@@ -105,8 +109,8 @@ namespace
                 juce::Path figure;
                 glyphs.createPath (figure);
                 const auto ink = figure.getBounds();
-                const auto centreY = juce::jmax (ink.getHeight() * 0.5f + 3.0f, y);
-                figure.applyTransform (juce::AffineTransform::translation (well.getX() - 11.0f - ink.getRight(),
+                const auto centreY = juce::jmax (ink.getHeight() * 0.5f + 4.0f, y);
+                figure.applyTransform (juce::AffineTransform::translation (figureRight - ink.getRight(),
                                                                             centreY - ink.getCentreY()));
                 g.setColour (palette::scaleText);
                 g.fillPath (figure);
@@ -114,23 +118,25 @@ namespace
 
             const auto unit = textPath ("dB", font, 0.05f, 0.0f, 0.0f);
             g.setColour (palette::scaleText.withMultipliedAlpha (0.8f));
-            g.fillPath (unit, juce::AffineTransform::translation (well.getX() - 11.0f - unit.getBounds().getRight(),
-                                                                  (float) layout::mainHeight - 12.0f));
+            g.fillPath (unit, juce::AffineTransform::translation (figureRight - unit.getBounds().getRight(),
+                                                                  (float) layout::mainHeight - 10.0f));
         });
     }
 
     void drawBranding (Canvas& canvas, const Fonts& fonts)
     {
+        // The maker's name is set as large as the editor's smallest text at half size, so that it
+        // stays legible in a window of 650 x 455.
         const auto centreX = (float) layout::meterWell.getX() * 0.5f;
         const auto name = textPath ("VENDRAKE", fonts.get (true, 25.0f), 0.42f, 0.0f, 0.0f);
         const auto three = textPath ("3", fonts.get (true, 25.0f), 0.0f, 0.0f, 0.0f);
-        const auto maker = textPath ("KELMOR", fonts.get (false, 12.0f), 0.62f, centreX, 802.0f);
+        const auto maker = textPath ("KELMOR", fonts.get (true, layout::makerHeight), 0.5f, centreX, 806.0f);
 
         // The name and the figure as one line, centred together.
         const auto gap = 21.0f;
         const auto total = name.getBounds().getWidth() + gap + three.getBounds().getWidth();
         const auto left = centreX - total * 0.5f;
-        const auto baseline = 780.0f;
+        const auto baseline = 774.0f;
         const auto nameAt = juce::AffineTransform::translation (left - name.getBounds().getX(), baseline);
         const auto threeAt = juce::AffineTransform::translation (left + name.getBounds().getWidth() + gap - three.getBounds().getX(), baseline);
 
@@ -140,7 +146,7 @@ namespace
             g.fillPath (name, nameAt);
             g.setColour (palette::main);
             g.fillPath (three, threeAt);
-            g.setColour (juce::Colour (0xff53687a));
+            g.setColour (palette::maker);
             g.fillPath (maker);
 
             // Hairlines running out from the name towards both sides.
