@@ -253,21 +253,31 @@ namespace
             release = select (rising, releaseStart, minOf (release * acceleration, finalRelease));
         }
 
+        /** A step on frame i of numChannels channels (1 or 2). */
+        template <int numChannels>
+        forcedinline void stepFrame (const float* const* channels, int i) noexcept
+        {
+            using namespace MyFloatLanes;
+
+            const auto x = L::template gather<numChannels> (channels, (size_t) i);
+            step (lowHalves (absOf (x), x * x));
+        }
+
         int first, count;
         L attack, attackComplement, finalRelease, releaseStart, acceleration, one;
         L state, release;
     };
 
+    // In a pass the meters follow a few frames behind, reading the output back: their feedback
+    // chain then overlaps the next frames' filter chains instead of waiting for the frame just
+    // computed.
+    constexpr int meterLag = 4;
+
     template <int numChannels>
     void followPair (FollowerPair& f, const float* const* channels, int numSamples) noexcept
     {
-        using namespace MyFloatLanes;
-
         for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = Float4::gather<numChannels> (channels, (size_t) i);
-            f.step (lowHalves (absOf (x), x * x));
-        }
+            f.stepFrame<numChannels> (channels, i);
     }
 
     void followPair (FollowerPair& f, const double* const* channels, int numSamples) noexcept
@@ -594,6 +604,7 @@ void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const 
     const auto meteredChannels = meteredChannelCount (b.numInputs);
     const auto metered = juce::jlimit (0, numLanes, meteredChannels - first);
     FollowerPair meters (peakEnvelope, rmsEnvelope, first, metered);
+    const auto meterFrame = [&meters, channels] (int i) noexcept { meters.stepFrame<numLanes> (channels, i); };
 
     auto gain = L::broadcast (b.startGain);
     auto kneeGain = gain;
@@ -628,7 +639,7 @@ void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const 
             }
         }
 
-        for (int i = start; i < end; ++i)
+        const auto frameAt = [&] (int i) noexcept
         {
             L dry;
             auto x = input (i, gain, dry);
@@ -674,11 +685,24 @@ void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const 
             }
 
             x.template scatter<numLanes> (channels, (size_t) i);
+        };
 
-            if (metered > 0)
-                meters.step (lowHalves (absOf (x), x * x));
+        // Before the meters' lag has passed, the frames are only computed.
+        const auto firstMetered = metered > 0 ? juce::jlimit (start, end, meterLag) : end;
+
+        for (int i = start; i < firstMetered; ++i)
+            frameAt (i);
+
+        for (int i = firstMetered; i < end; ++i)
+        {
+            frameAt (i);
+            meterFrame (i - meterLag);
         }
     }
+
+    if (metered > 0)
+        for (int i = juce::jmax (0, b.numSamples - meterLag); i < b.numSamples; ++i)
+            meterFrame (i);
 
     // One by one: through a list of their addresses the compiler would keep the filters' state in
     // memory during the loop, and every sample would wait for it.
@@ -774,14 +798,7 @@ void Vendrake3AudioProcessor::runMidSide (float* const* channels, const BlockSet
     FollowerPair meters (peakEnvelope, rmsEnvelope, 0, juce::jlimit (0, 2, meteredChannelCount (b.numInputs)));
     const auto metered = meters.count > 0;
 
-    // The meters follow a few frames behind, reading the output back: their feedback chain then
-    // overlaps the next frames' filter chain instead of waiting for the frame just computed.
-    constexpr int meterLag = 4;
-    const auto meterFrame = [&meters, channels] (int i) noexcept
-    {
-        const auto y = Float4::gather<2> (channels, (size_t) i);
-        meters.step (lowHalves (absOf (y), y * y));
-    };
+    const auto meterFrame = [&meters, channels] (int i) noexcept { meters.stepFrame<2> (channels, i); };
 
     auto gain = b.startGain, kneeGain = b.startGain;
     constexpr int stretch = (int) std::tuple_size<decltype (kneeScratch)>::value;
