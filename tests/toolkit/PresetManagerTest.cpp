@@ -361,6 +361,13 @@ TEST_F (PresetManagerNaming, TypedNamesStayInsideThePresetFolder)
         { juce::String (juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f\x65 \xe4\xbd\x8e\xe9\x9f\xb3")),
           juce::String (juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f\x65 \xe4\xbd\x8e\xe9\x9f\xb3")) },
         { "v1.5",                   "v1.5" },
+        { "CON",                    "CON_" },
+        { "nul.mix",                "nul_.mix" },
+        { "Com7",                   "Com7_" },
+        { "LPT1 . old",             "LPT1_ . old" },
+        { "COM0",                   "COM0" },
+        { "Console",                "Console" },
+        { "AUX2",                   "AUX2" },
     };
 
     for (const auto& c : cases)

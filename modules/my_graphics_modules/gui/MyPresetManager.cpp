@@ -389,6 +389,15 @@ juce::String MyPresetManager::makeSafePresetName (const juce::String& typedName)
 
     name = trimDotsAndBlanks (name);
 
+    // Windows opens a device, not a file, for these names, whatever extension follows: the
+    // save would seem to succeed and write nothing. One more character makes them files.
+    const auto stem = name.upToFirstOccurrenceOf (".", false, false).trimEnd().toUpperCase();
+    const auto isNumberedDevice = stem.length() == 4 && (stem.startsWith ("COM") || stem.startsWith ("LPT"))
+                                   && stem.getLastCharacter() >= '1' && stem.getLastCharacter() <= '9';
+
+    if (isNumberedDevice || juce::StringArray { "CON", "PRN", "AUX", "NUL" }.contains (stem))
+        name = name.replaceSection (stem.length(), 0, "_");
+
     // A character takes at least one byte, so the cut starts from that many characters.
     if (name.length() > maxPresetNameBytes)
         name = trimDotsAndBlanks (name.substring (0, maxPresetNameBytes));

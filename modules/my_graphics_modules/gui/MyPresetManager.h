@@ -60,7 +60,8 @@ public:
     /** A typed preset name made usable as a file name on every platform, keeping everything
         else as typed ("Kick, Bass #2" stays so): path separators, the characters Windows or
         macOS reserve (< > : " | ? *) and control characters are removed, then leading and
-        trailing dots and blanks; a name longer than maxPresetNameBytes (UTF-8) is shortened.
+        trailing dots and blanks; a name longer than maxPresetNameBytes (UTF-8) is shortened; a
+        name Windows keeps for a device ("CON", "nul.x", "COM1") gets a "_" after it ("CON_").
         So "../x" and "a/b" cannot name another folder. */
     static juce::String makeSafePresetName (const juce::String& typedName);
 
