@@ -188,8 +188,9 @@ namespace
         followers in lanes 2 and 3 of one register. Every lane steps as c·u + (1 − c)·s: with
         the attack coefficient while its input u (|x| or x²) lies above its state s, otherwise
         with its release coefficient. A peak lane's release accelerates from its start towards
-        its final value, and min (release, final) is the one in use; the mean-square lanes hold
-        an infinite release, so they always use their final one. */
+        its final value and stops there; a mean-square lane starts at its final one and keeps it.
+        No lane's release ever lies above its final value, so the one in the lane is the one in
+        use. */
     struct FollowerPair
     {
         using L = MyFloatLanes::Float4;
@@ -205,16 +206,19 @@ namespace
                 return L::load (lanes);
             };
 
-            const auto infinity = std::numeric_limits<float>::infinity();
+            using MyFloatLanes::minOf;
 
             attack = pair (peak.attackCoeff, rms.attackCoeff);
             attackComplement = pair (1.0f - peak.attackCoeff, 1.0f - rms.attackCoeff);
             finalRelease = pair (peak.releaseCoeff, rms.releaseCoeff);
-            releaseStart = pair (peak.releaseStart, infinity);
             acceleration = pair (peak.releaseAcceleration, 1.0f);
             one = L::broadcast (1.0f);
 
-            float s[4] = {}, r[4] = { 0.0f, 0.0f, infinity, infinity };
+            // Limited to the final value (a NaN becomes the final value, as min (release, final)
+            // would use it).
+            releaseStart = minOf (pair (peak.releaseStart, rms.releaseCoeff), finalRelease);
+
+            float s[4] = {}, r[4] = { 0.0f, 0.0f, rms.releaseCoeff, rms.releaseCoeff };
 
             for (int k = 0; k < count; ++k)
             {
@@ -224,7 +228,7 @@ namespace
             }
 
             state = L::load (s);
-            release = L::load (r);
+            release = minOf (L::load (r), finalRelease);
         }
 
         forcedinline void storeInto (Envelope& peak, Envelope& rms) const noexcept
@@ -244,10 +248,19 @@ namespace
             using namespace MyFloatLanes;
 
             const auto rising = lessThan (state, u);
-            const auto falling = minOf (release, finalRelease);
 
-            state = select (rising, attack * u + attackComplement * state, falling * u + (one - falling) * state);
-            release = select (rising, releaseStart, select (lessThan (release, finalRelease), release * acceleration, release));
+            state = select (rising, attack * u + attackComplement * state, release * u + (one - release) * state);
+            release = select (rising, releaseStart, minOf (release * acceleration, finalRelease));
+        }
+
+        /** A step on frame i of numChannels channels (1 or 2). */
+        template <int numChannels>
+        forcedinline void stepFrame (const float* const* channels, int i) noexcept
+        {
+            using namespace MyFloatLanes;
+
+            const auto x = L::template gather<numChannels> (channels, (size_t) i);
+            step (lowHalves (absOf (x), x * x));
         }
 
         int first, count;
@@ -255,16 +268,16 @@ namespace
         L state, release;
     };
 
+    // In a pass the meters follow a few frames behind, reading the output back: their feedback
+    // chain then overlaps the next frames' filter chains instead of waiting for the frame just
+    // computed.
+    constexpr int meterLag = 4;
+
     template <int numChannels>
     void followPair (FollowerPair& f, const float* const* channels, int numSamples) noexcept
     {
-        using namespace MyFloatLanes;
-
         for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = Float4::gather<numChannels> (channels, (size_t) i);
-            f.step (lowHalves (absOf (x), x * x));
-        }
+            f.stepFrame<numChannels> (channels, i);
     }
 
     void followPair (FollowerPair& f, const double* const* channels, int numSamples) noexcept
@@ -431,10 +444,11 @@ void Vendrake3AudioProcessor::applyPendingTuning() noexcept
         filters[i]->applyPendingCoefficients();
     }
 
-    const auto gainOfBoost = boostGain.load (std::memory_order_relaxed);
-    const auto gainOfCut = cutGain.load (std::memory_order_relaxed);
-
-    std::atomic_thread_fence (std::memory_order_acquire);
+    // Acquire loads here (like the filters' dirty flag and lock above): a value taken from a newer
+    // tuning then brings that tuning's odd sequence along, so the second sequence load below
+    // cannot miss it.
+    const auto gainOfBoost = boostGain.load (std::memory_order_acquire);
+    const auto gainOfCut = cutGain.load (std::memory_order_acquire);
 
     // A tuning was written meanwhile, so the sets just taken may mix two: back to the previous
     // ones, and the next block takes the new tuning whole.
@@ -484,9 +498,24 @@ Vendrake3AudioProcessor::BlockSettings Vendrake3AudioProcessor::readBlockSetting
     b.endGain = (float) targetInputGain;
     previousInputGain = targetInputGain;
 
+    // The input gain as the framework's ramp: a constant gain of 1 leaves the samples alone and
+    // one of 0 clears them; a ramp starts at the old gain and steps by (new − old) / n.
+    const auto ramps = b.startGain != b.endGain;
+    b.gainApplies = ramps || b.startGain != 1.0f;
+    b.gainClears = ! ramps && b.startGain == 0.0f;
+    b.gainStep = ramps ? (b.endGain - b.startGain) / (float) b.numSamples : 0.0f;
+
+    // A band gain of exactly 0 adds nothing, not even a signed zero.
     b.boostGain = blockBoostGain;
     b.cutGain = blockCutGain;
+    b.addsBoost = b.boostGain != 0.0f;
+    b.addsCut = b.cutGain != 0.0f;
+
+    // A wet level of 1 leaves the samples alone and one of 0 clears them.
     b.mix = blockMix;
+    b.mixesDry = b.mix != 1.0f;
+    b.wetIsSilent = b.mix == 0.0f;
+    b.dryLevel = 1.0f - b.mix;
     return b;
 }
 
@@ -554,14 +583,8 @@ void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const 
 
     const auto zero = L::broadcast (0.0f);
     const auto boostGainLanes = L::broadcast (b.boostGain), cutGainLanes = L::broadcast (b.cutGain);
-    const auto mixLanes = L::broadcast (b.mix), dryLanes = L::broadcast (1.0f - b.mix);
-
-    // The input gain as the framework's ramp: a constant gain of 1 leaves the samples alone and
-    // one of 0 clears them; a ramp starts at the old gain and steps by (new − old) / n.
-    const auto ramps = b.startGain != b.endGain;
-    const auto gainApplies = ramps || b.startGain != 1.0f;
-    const auto gainClears = ! ramps && b.startGain == 0.0f;
-    const auto gainStep = L::broadcast (ramps ? (b.endGain - b.startGain) / (float) b.numSamples : 0.0f);
+    const auto mixLanes = L::broadcast (b.mix), dryLanes = L::broadcast (b.dryLevel);
+    const auto gainStep = L::broadcast (b.gainStep);
 
     /** Dry copy, mid/side encode and input gain of frame i; gain advances along the ramp. */
     const auto input = [&] (int i, L& gain, L& dry) noexcept
@@ -569,9 +592,9 @@ void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const 
         auto x = L::template gather<numLanes> (channels, (size_t) i);
         dry = x;
 
-        if (gainApplies)
+        if (b.gainApplies)
         {
-            x = pick (gainLanes, gainClears ? zero : x * gain, x);
+            x = pick (gainLanes, b.gainClears ? zero : x * gain, x);
             gain = gain + gainStep;
         }
 
@@ -581,14 +604,15 @@ void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const 
     const auto meteredChannels = meteredChannelCount (b.numInputs);
     const auto metered = juce::jlimit (0, numLanes, meteredChannels - first);
     FollowerPair meters (peakEnvelope, rmsEnvelope, first, metered);
+    const auto meterFrame = [&meters, channels] (int i) noexcept { meters.stepFrame<numLanes> (channels, i); };
 
     auto gain = L::broadcast (b.startGain);
     auto kneeGain = gain;
 
-    // The knee has no state, so with Analog on it runs ahead on a short stretch of frames, four
+    // The knee has no state, so with Analog on it runs ahead on a short stretch of frames, eight
     // values at a time, and the pass below takes its results.
     constexpr int stretch = (int) std::tuple_size<decltype (kneeScratch)>::value / 2;
-    const Distortion2<float>::KneeLanes<L> knee (saturator);
+    const Distortion2<float>::KneeLanes<Float4x2> knee (saturator);
 
     for (int start = 0; start < b.numSamples; start += stretch)
     {
@@ -596,17 +620,26 @@ void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const 
 
         if constexpr (analog)
         {
-            // Two frames to a register, so that the knee reads back whole stores.
-            for (int i = start; i < end; i += 2)
+            // Two frames to a register, so that the pass reads back whole stores; frames beyond
+            // the end of the block are silent.
+            const auto frame = [&] (int i)
             {
                 L dry;
-                const auto a = input (i, kneeGain, dry);
-                const auto next = i + 1 < end ? input (i + 1, kneeGain, dry) : zero;
-                knee (lowHalves (a, next)).store (kneeScratch.data() + 2 * (i - start));
+                return i < end ? input (i, kneeGain, dry) : zero;
+            };
+
+            for (int i = start; i < end; i += 4)
+            {
+                // One statement per frame: the gain ramp advances in frame order.
+                const auto f0 = frame (i);
+                const auto f1 = frame (i + 1);
+                const auto f2 = frame (i + 2);
+                const auto f3 = frame (i + 3);
+                knee (Float4x2 { lowHalves (f0, f1), lowHalves (f2, f3) }).store (kneeScratch.data() + 2 * (i - start));
             }
         }
 
-        for (int i = start; i < end; ++i)
+        const auto frameAt = [&] (int i) noexcept
         {
             L dry;
             auto x = input (i, gain, dry);
@@ -637,28 +670,39 @@ void Vendrake3AudioProcessor::runPair (float* const* channels, int first, const 
                 if constexpr (mode == Mode::combo)
                     boost = comboBand.onePoleHighPass<masked> (boost, comboBand.lanes);
 
-                // A band gain of exactly 0 adds nothing, not even a signed zero.
-                if (b.boostGain != 0.0f)
+                if (b.addsBoost)
                     x = pick (bandLanes, x + boost * boostGainLanes, x);
 
-                if (b.cutGain != 0.0f)
+                if (b.addsCut)
                     x = pick (bandLanes, x + cut * cutGainLanes, x);
             }
 
-            // Wet and dry: a wet level of 1 leaves the samples alone and one of 0 clears them; no
-            // dry signal goes to a channel without input.
-            if (b.mix != 1.0f)
+            // Wet and dry; no dry signal goes to a channel without input.
+            if (b.mixesDry)
             {
-                x = b.mix == 0.0f ? zero : x * mixLanes;
+                x = b.wetIsSilent ? zero : x * mixLanes;
                 x = pick (inputLanes, x + dry * dryLanes, x);
             }
 
             x.template scatter<numLanes> (channels, (size_t) i);
+        };
 
-            if (metered > 0)
-                meters.step (lowHalves (absOf (x), x * x));
+        // Before the meters' lag has passed, the frames are only computed.
+        const auto firstMetered = metered > 0 ? juce::jlimit (start, end, meterLag) : end;
+
+        for (int i = start; i < firstMetered; ++i)
+            frameAt (i);
+
+        for (int i = firstMetered; i < end; ++i)
+        {
+            frameAt (i);
+            meterFrame (i - meterLag);
         }
     }
+
+    if (metered > 0)
+        for (int i = juce::jmax (0, b.numSamples - meterLag); i < b.numSamples; ++i)
+            meterFrame (i);
 
     // One by one: through a list of their addresses the compiler would keep the filters' state in
     // memory during the loop, and every sample would wait for it.
@@ -734,12 +778,6 @@ void Vendrake3AudioProcessor::runMidSide (float* const* channels, const BlockSet
     auto boostBand = scalarOf (boostLowPass), cutBand = scalarOf (cutLowPass), comboBand = scalarOf (comboHighPass);
     const auto highPassGain = resonantHighPass.outputGain, lowPassGain = analogLowPass.outputGain;
 
-    const auto ramps = b.startGain != b.endGain;
-    const auto gainApplies = ramps || b.startGain != 1.0f;
-    const auto gainClears = ! ramps && b.startGain == 0.0f;
-    const auto gainStep = ramps ? (b.endGain - b.startGain) / (float) b.numSamples : 0.0f;
-    const auto dryLevel = 1.0f - b.mix;
-
     /** Mid/side encode and input gain of frame i: the processed signal, and the one that passes. */
     const auto input = [&] (int i, float& gain, float& passing) noexcept
     {
@@ -748,10 +786,10 @@ void Vendrake3AudioProcessor::runMidSide (float* const* channels, const BlockSet
         auto signal = processed == 0 ? mid : side;
         passing = processed == 0 ? side : mid;
 
-        if (gainApplies)
+        if (b.gainApplies)
         {
-            signal = gainClears ? 0.0f : signal * gain;
-            gain += gainStep;
+            signal = b.gainClears ? 0.0f : signal * gain;
+            gain += b.gainStep;
         }
 
         return signal;
@@ -760,9 +798,11 @@ void Vendrake3AudioProcessor::runMidSide (float* const* channels, const BlockSet
     FollowerPair meters (peakEnvelope, rmsEnvelope, 0, juce::jlimit (0, 2, meteredChannelCount (b.numInputs)));
     const auto metered = meters.count > 0;
 
+    const auto meterFrame = [&meters, channels] (int i) noexcept { meters.stepFrame<2> (channels, i); };
+
     auto gain = b.startGain, kneeGain = b.startGain;
     constexpr int stretch = (int) std::tuple_size<decltype (kneeScratch)>::value;
-    const Distortion2<float>::KneeLanes<Float4> knee (saturator);
+    const Distortion2<float>::KneeLanes<Float4x2> knee (saturator);
 
     for (int start = 0; start < b.numSamples; start += stretch)
     {
@@ -775,14 +815,14 @@ void Vendrake3AudioProcessor::runMidSide (float* const* channels, const BlockSet
             for (int i = start; i < end; ++i)
                 kneeScratch[(size_t) (i - start)] = input (i, kneeGain, passing);
 
-            for (int j = 0; j < end - start; j += 4)
+            for (int j = 0; j < end - start; j += 8)
             {
-                const auto count = juce::jmin (4, end - start - j);
-                knee (Float4::loadPartial (kneeScratch.data() + j, count)).storePartial (kneeScratch.data() + j, count);
+                const auto count = juce::jmin (8, end - start - j);
+                knee (Float4x2::loadPartial (kneeScratch.data() + j, count)).storePartial (kneeScratch.data() + j, count);
             }
         }
 
-        for (int i = start; i < end; ++i)
+        const auto frameAt = [&] (int i) noexcept
         {
             const auto dryLeft = channels[0][i], dryRight = channels[1][i];
             float passing;
@@ -817,32 +857,42 @@ void Vendrake3AudioProcessor::runMidSide (float* const* channels, const BlockSet
                     if (comboRuns)
                         boost = comboBand.onePoleHighPassStep (boost);
 
-                if (takesBands && b.boostGain != 0.0f)
+                if (takesBands && b.addsBoost)
                     x = x + boost * b.boostGain;
 
-                if (takesBands && b.cutGain != 0.0f)
+                if (takesBands && b.addsCut)
                     x = x + cut * b.cutGain;
             }
 
             const auto mid = processed == 0 ? x : passing, side = processed == 0 ? passing : x;
             auto left = (mid + side) * 0.5f, right = (mid - side) * 0.5f;
 
-            if (b.mix != 1.0f)
+            if (b.mixesDry)
             {
-                left = (b.mix == 0.0f ? 0.0f : left * b.mix) + dryLeft * dryLevel;
-                right = (b.mix == 0.0f ? 0.0f : right * b.mix) + dryRight * dryLevel;
+                left = (b.wetIsSilent ? 0.0f : left * b.mix) + dryLeft * b.dryLevel;
+                right = (b.wetIsSilent ? 0.0f : right * b.mix) + dryRight * b.dryLevel;
             }
 
             channels[0][i] = left;
             channels[1][i] = right;
+        };
 
-            if (metered)
-            {
-                const auto y = Float4::pair (left, right);
-                meters.step (lowHalves (absOf (y), y * y));
-            }
+        // Before the meters' lag has passed, the frames are only computed.
+        const auto firstMetered = metered ? juce::jlimit (start, end, meterLag) : end;
+
+        for (int i = start; i < firstMetered; ++i)
+            frameAt (i);
+
+        for (int i = firstMetered; i < end; ++i)
+        {
+            frameAt (i);
+            meterFrame (i - meterLag);
         }
     }
+
+    if (metered)
+        for (int i = juce::jmax (0, b.numSamples - meterLag); i < b.numSamples; ++i)
+            meterFrame (i);
 
     storeInto (resonantHighPass, highPass);
     storeInto (analogLowPass, lowPass);
@@ -994,10 +1044,7 @@ void Vendrake3AudioProcessor::retune()
         // Odd from here until every filter holds this tuning; a tuning left unfinished stays odd,
         // so no block takes part of it.
         if ((tuningSequence.load (std::memory_order_relaxed) & 1) == 0)
-        {
-            tuningSequence.fetch_add (1, std::memory_order_relaxed);
-            std::atomic_thread_fence (std::memory_order_release);
-        }
+            tuningSequence.fetch_add (1, std::memory_order_acq_rel);
 
         if (applyTuning (tuning))
             tuningSequence.fetch_add (1, std::memory_order_release);
@@ -1039,11 +1086,11 @@ bool Vendrake3AudioProcessor::applyTuning (const BoostTuning& t)
     done = retuneTo (comboHighPass, t.comboHighPass.requestedHz) && done;
     done = retuneTo (analogLowPass, t.analogLowPass.requestedHz) && done;
 
-    boostGain = t.boostGain;
+    boostGain.store (t.boostGain, std::memory_order_release);
     boostCorner = t.boostCorner;
     done = retuneTo (boostLowPass, t.boostLowPass.requestedHz) && done;
 
-    cutGain = t.cutGain;
+    cutGain.store (t.cutGain, std::memory_order_release);
     cutCorner = t.cutCorner;
     done = retuneTo (cutLowPass, t.cutLowPass.requestedHz) && done;
 

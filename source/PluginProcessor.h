@@ -156,8 +156,12 @@ private:
         int channelSelection;           // for the filters and the saturator: -1 all, 0 mid, 1 side
         bool analog, midSide;
         float startGain, endGain;       // the input gain ramp
+        bool gainApplies, gainClears;   // whether the input gain stage changes the samples, and clears them
+        float gainStep;                 // per sample along the ramp
         float boostGain, cutGain;
-        float mix;
+        bool addsBoost, addsCut;        // whether a band adds to the signal (its gain is not 0)
+        float mix, dryLevel;
+        bool mixesDry, wetIsSilent;     // whether the dry signal is added (mix below 1), and the wet one is cleared (mix 0)
 
         /** Whether channel ch takes the bands back: every channel in Stereo, otherwise only the
             mid (0) or side (1) channel of a stereo output. */

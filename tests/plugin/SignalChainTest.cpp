@@ -549,6 +549,44 @@ TEST_F (SignalChain, MetersFollowThePeakAndMeanSquareOfEachChannel)
     }
 }
 
+TEST_F (SignalChain, MetersFollowTheOutputInBlocksOfEverySize)
+{
+    // The meters lag behind the pass: blocks shorter than that lag, and ones that cross a stretch
+    // of frames, in the stereo pass (a pair of lanes and a single lane) and the mid/side one.
+    struct Layout { int channels, channelMode; };
+    const Layout layouts[] = { { 2, 0 }, { 3, 0 }, { 2, 1 }, { 2, 2 }, { 3, 1 } };
+
+    for (const auto& layout : layouts)
+        for (const auto blockSize : { 1, 3, 4, 5, 300 })
+        {
+            Settings s;
+            s.channelMode = layout.channelMode;
+            auto p = chain::makeProcessor (layout.channels, layout.channels, s);
+
+            std::vector<reference::Follower> followers ((size_t) layout.channels);
+            for (auto& f : followers)
+                f.release = p->peakEnvelope.releaseStart;
+
+            for (int block = 0; block * blockSize < 1200; ++block)
+            {
+                auto buffer = chain::noise (layout.channels, blockSize, (unsigned) block,
+                                            (block * blockSize / 200) % 3 == 0 ? 0.9f : 0.0f);
+                p->processBlock (buffer, midi);
+
+                for (int ch = 0; ch < layout.channels; ++ch)
+                {
+                    for (int i = 0; i < blockSize; ++i)
+                        followers[(size_t) ch].step (p->peakEnvelope, p->rmsEnvelope, buffer.getSample (ch, i));
+
+                    const auto where = std::to_string (layout.channels) + " channels, channel mode " + std::to_string (layout.channelMode)
+                                     + ", block size " + std::to_string (blockSize) + ", block " + std::to_string (block);
+                    ASSERT_EQ (p->peakMeterSource.getValue (ch), followers[(size_t) ch].level) << where;
+                    ASSERT_EQ (p->rmsMeterSource.getValue (ch), std::sqrt (followers[(size_t) ch].meanSquare)) << where;
+                }
+            }
+        }
+}
+
 TEST_F (SignalChain, MeterBallistics)
 {
     auto p = chain::makeProcessor (1, 1);

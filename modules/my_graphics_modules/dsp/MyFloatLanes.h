@@ -288,6 +288,75 @@ namespace MyFloatLanes
    #endif
 
     //==============================================================================
+    /** Two values of a lane type L side by side, as one lane type of twice the width: each
+        operation is L's, on the first half and then on the second. A long computation without
+        state (the knee's exponential) written for this type puts two independent dependency
+        chains next to each other in the instruction stream, so the processor keeps twice as many
+        of its operations in flight as with L alone. */
+    template <typename L>
+    struct LanePairMask
+    {
+        typename L::Mask first, second;
+    };
+
+    template <typename L>
+    struct LanePair
+    {
+        using Mask = LanePairMask<L>;
+
+        L first, second;
+
+        static LanePair broadcast (float v) noexcept            { const auto x = L::broadcast (v); return { x, x }; }
+        static LanePair load (const float* p) noexcept          { return { L::load (p), L::load (p + 4) }; }
+        void store (float* p) const noexcept                    { first.store (p); second.store (p + 4); }
+
+        /** The first n values from p, the rest 0 (n in 0..8). */
+        static LanePair loadPartial (const float* p, int n) noexcept
+        {
+            return { L::loadPartial (p, std::min (n, 4)), L::loadPartial (p + 4, std::max (0, n - 4)) };
+        }
+
+        void storePartial (float* p, int n) const noexcept
+        {
+            first.storePartial (p, std::min (n, 4));
+            second.storePartial (p + 4, std::max (0, n - 4));
+        }
+    };
+
+    template <typename L> LanePair<L> operator+ (LanePair<L> a, LanePair<L> b) noexcept   { return { a.first + b.first, a.second + b.second }; }
+    template <typename L> LanePair<L> operator- (LanePair<L> a, LanePair<L> b) noexcept   { return { a.first - b.first, a.second - b.second }; }
+    template <typename L> LanePair<L> operator* (LanePair<L> a, LanePair<L> b) noexcept   { return { a.first * b.first, a.second * b.second }; }
+    template <typename L> LanePair<L> operator/ (LanePair<L> a, LanePair<L> b) noexcept   { return { a.first / b.first, a.second / b.second }; }
+    template <typename L> LanePair<L> minOf (LanePair<L> a, LanePair<L> b) noexcept       { return { minOf (a.first, b.first), minOf (a.second, b.second) }; }
+    template <typename L> LanePair<L> maxOf (LanePair<L> a, LanePair<L> b) noexcept       { return { maxOf (a.first, b.first), maxOf (a.second, b.second) }; }
+    template <typename L> LanePair<L> absOf (LanePair<L> a) noexcept                      { return { absOf (a.first), absOf (a.second) }; }
+    template <typename L> LanePair<L> roundToIntegral (LanePair<L> a) noexcept            { return { roundToIntegral (a.first), roundToIntegral (a.second) }; }
+
+    template <typename L>
+    LanePair<L> scaleByPowerOfTwo (LanePair<L> p, LanePair<L> n) noexcept
+    {
+        return { scaleByPowerOfTwo (p.first, n.first), scaleByPowerOfTwo (p.second, n.second) };
+    }
+
+    template <typename L> LanePairMask<L> lessThan (LanePair<L> a, LanePair<L> b) noexcept     { return { lessThan (a.first, b.first), lessThan (a.second, b.second) }; }
+    template <typename L> LanePairMask<L> greaterThan (LanePair<L> a, LanePair<L> b) noexcept  { return { greaterThan (a.first, b.first), greaterThan (a.second, b.second) }; }
+    template <typename L> LanePairMask<L> lessOrEqual (LanePair<L> a, LanePair<L> b) noexcept  { return { lessOrEqual (a.first, b.first), lessOrEqual (a.second, b.second) }; }
+
+    template <typename L> LanePairMask<L> maskAnd (LanePairMask<L> a, LanePairMask<L> b) noexcept     { return { maskAnd (a.first, b.first), maskAnd (a.second, b.second) }; }
+    template <typename L> LanePairMask<L> maskAndNot (LanePairMask<L> a, LanePairMask<L> b) noexcept  { return { maskAndNot (a.first, b.first), maskAndNot (a.second, b.second) }; }
+    template <typename L> LanePairMask<L> maskOr (LanePairMask<L> a, LanePairMask<L> b) noexcept      { return { maskOr (a.first, b.first), maskOr (a.second, b.second) }; }
+    template <typename L> bool anyOf (LanePairMask<L> m) noexcept                                      { return anyOf (m.first) || anyOf (m.second); }
+
+    template <typename L>
+    LanePair<L> select (LanePairMask<L> m, LanePair<L> ifTrue, LanePair<L> ifFalse) noexcept
+    {
+        return { select (m.first, ifTrue.first, ifFalse.first), select (m.second, ifTrue.second, ifFalse.second) };
+    }
+
+    /** Eight lanes: two Float4 registers. */
+    using Float4x2 = LanePair<Float4>;
+
+    //==============================================================================
     /** Sample index i of numLanes channels as the lanes of L; plain float for one channel. */
     template <typename L, int numLanes>
     struct ChannelLanes
