@@ -152,6 +152,56 @@ TEST (RAMPiano, ClampsSilencesNaNAndStopsAtTheSamplesEnd)
     EXPECT_FALSE (v->isVoiceActive());
 }
 
+TEST (RAMPiano, FramesPastTheDataReadAsSilence)
+{
+    // The sound claims 20 frames but holds 10: from frame 10 on the voice reads 0 and never the
+    // memory behind the data (ASan watches). A step of 0.75 makes the interpolation's second frame
+    // count at the last frame of the data.
+    constexpr int held = 10, claimed = 20;
+    const auto frame = [] (int ch, int i) { return i >= held ? 0.0f : (ch == 0 ? 0.1f : -0.05f) * (float) (i + 1); };
+
+    struct Case { double startOffset; int expectedRendered; };
+    const Case cases[] = {
+        { 0.0, 26 },    // runs off the end of the data; stops once the position reaches 19
+        { 14.5, 6 },    // starts past the data
+    };
+
+    for (const auto& c : cases)
+    {
+        MyRAMPianoSynthesizer synth;
+        addVoices (synth, 1);
+        auto sound = makePianoSound (0, 0, 127, claimed);
+        sound->data = samplertest::makeData (2, held, frame);
+        sound->sourceSampleRate = 36000.0;
+        synth.addSound (sound);
+
+        auto* v = synth.getVoice (0);
+        synth.startVoice (v, sound.get(), 1, 60, 1.0f, 1.0f, c.startOffset, 1.0f);
+        ASSERT_EQ (v->position, c.startOffset);
+        ASSERT_EQ (v->increment, 0.75);
+        makeTransparent (*v);
+        holdFullLevel (*v);
+
+        juce::AudioBuffer<float> out (2, 64);
+        out.clear();
+        synth.renderVoices (out, 0, 64);
+
+        auto position = c.startOffset;
+
+        for (int s = 0; s < c.expectedRendered; ++s, position += 0.75)
+        {
+            const auto i = (int) position;
+            const auto a = (float) (position - i);
+
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_EQ (out.getSample (ch, s), frame (ch, i) * (1.0f - a) + frame (ch, i + 1) * a) << c.startOffset << " " << ch << " " << s;
+        }
+
+        EXPECT_EQ (out.getMagnitude (c.expectedRendered, 64 - c.expectedRendered), 0.0f) << c.startOffset;
+        EXPECT_FALSE (v->isVoiceActive()) << c.startOffset;
+    }
+}
+
 TEST (RAMPiano, StartFadeRecoversWith200msAndTheEnvelopeStopsTheVoice)
 {
     MyRAMPianoSynthesizer synth;
@@ -353,6 +403,59 @@ TEST (MappedPiano, MonoFilesShortSamplesAndSmallSendBuffers)
     }
 }
 
+TEST (MappedPiano, AFileOfMoreChannelsThanAFrameHoldsPlaysItsHeadAlone)
+{
+    // The reader's getSample fills a frame of sixteen channels. A file of sixteen is read through
+    // the mapping; one of seventeen is not (nothing is written past the frame, ASan watches) and
+    // its sound stops at the end of its head. A step of 4 reads the mapping frame by frame, a step
+    // of 1 a chunk at a time.
+    samplertest::TemporaryFolder folder;
+    constexpr int frames = 2000, head = 500;
+
+    for (const auto channels : { 16, 17 })
+    {
+        const auto file = folder.file ("wide" + juce::String (channels) + ".zprsamp");
+        const auto written = *samplertest::makeData (channels, frames, [] (int ch, int i)
+        {
+            return (0.5f - 0.02f * (float) ch) * std::sin ((float) i * 0.01f + (float) ch);
+        });
+        ASSERT_TRUE (samplertest::writeSampleFile (file, written, rate, 32));
+
+        for (const auto step : { 1, 4 })
+        {
+            MyMemoryMappedPianoSynthesizer synth;
+            addVoices (synth, 1);
+            synth.fadeDepth = 0.0f;
+            auto sound = mappedSound (file, head, true);
+            ASSERT_TRUE (sound->hasMappedReader);
+            ASSERT_EQ ((int) sound->mappedReader->numChannels, channels);
+            synth.addSound (sound);
+            synth.noteOn (1, step == 1 ? 60 : 84, 1.0f);
+
+            auto* v = onlyVoice (synth);
+            ASSERT_NE (v, nullptr);
+            ASSERT_EQ (v->increment, (double) step);
+            makeTransparent (*v);
+            holdFullLevel (*v);
+            v->hammerOn = false;
+
+            juce::AudioBuffer<float> out (2, frames), send (2, frames);
+            out.clear();
+            send.clear();
+            synth.renderVoices (out, send, 0, frames);
+
+            const auto expectedRendered = (channels <= 16 ? frames - 4 : head - 4) / step;
+
+            for (int s = 0; s < expectedRendered; ++s)
+                for (int ch = 0; ch < 2; ++ch)
+                    ASSERT_EQ (out.getSample (ch, s), written.getSample (ch, step * s)) << channels << " " << step << " " << ch << " " << s;
+
+            EXPECT_EQ (out.getMagnitude (expectedRendered, frames - expectedRendered), 0.0f) << channels << " " << step;
+            EXPECT_FALSE (v->isVoiceActive()) << channels << " " << step;
+        }
+    }
+}
+
 TEST (MappedPiano, ClampAndStartFadeDepth)
 {
     samplertest::TemporaryFolder folder;
@@ -454,6 +557,63 @@ TEST (MappedPiano, NoteRulesOfTheVariant)
         {
             EXPECT_FLOAT_EQ (v->envelope.currentReleaseCoeff, coefficient (60.0f));
         }
+    }
+}
+
+TEST (MappedPiano, NoiseLayersPlayAtTheTuningWhateverTheRecordPlayedBefore)
+{
+    // One voice record: a noise note on a fresh record and on a record that has just played a
+    // layer-0 note of another key steps and sounds alike, at the synthesiser's tuning.
+    constexpr int noiseNote = 35;
+
+    for (const auto layer : { 4, 5 })
+    {
+        juce::AudioBuffer<float> rendered[2];
+        double increments[2] = {};
+
+        for (const auto playedBefore : { 0, 1 })
+        {
+            MyMemoryMappedPianoSynthesizer synth;
+            addVoices (synth, 1);
+            synth.referencePitchHz = 415.0f;
+            synth.fineTune = 1.01f;
+
+            for (auto sound : { makePianoSound<MyMemoryMappedPianoSound> (layer, 0, 40), makePianoSound<MyMemoryMappedPianoSound> (0, 41, 127) })
+            {
+                sound->preloadedLength = 4800;
+                synth.addSound (sound);
+            }
+
+            juce::AudioBuffer<float> out (2, 512), send (2, 512);
+
+            if (playedBefore == 1)
+            {
+                synth.noteOn (1, 72, 0.6f);
+                ASSERT_EQ (synth.getVoice (0)->getLayerType(), 0);
+                out.clear();
+                synth.renderVoices (out, send, 0, 512);
+                synth.allNotesOff (0, false);
+            }
+
+            synth.noteOn (1, noiseNote, 1.0f);
+            auto* v = onlyVoice (synth);
+            ASSERT_NE (v, nullptr);
+            ASSERT_EQ (v->getLayerType(), layer);
+            EXPECT_NEAR (v->increment, std::pow (2.0, (noiseNote - 60) / 12.0) * 1.01 * 415.0 / 440.0, 1.0e-6) << layer << " " << playedBefore;
+            increments[playedBefore] = v->increment;
+
+            out.clear();
+            send.clear();
+            synth.renderVoices (out, send, 0, 512);
+            rendered[playedBefore].makeCopyOf (out);
+        }
+
+        EXPECT_EQ (increments[0], increments[1]) << layer;
+        EXPECT_GT (rendered[0].getMagnitude (0, 512), 0.01f) << layer;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int s = 0; s < 512; ++s)
+                ASSERT_EQ (rendered[0].getSample (ch, s), rendered[1].getSample (ch, s)) << layer << " " << ch << " " << s;
     }
 }
 
