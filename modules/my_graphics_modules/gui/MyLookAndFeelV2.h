@@ -81,7 +81,7 @@ protected:
     void drawSplitRotaryArcs (juce::Graphics&, const RotaryGeometry&, float rotaryStartAngle, float rotaryEndAngle,
                               juce::Colour remainingColour, juce::Colour valueColour, juce::Colour thumbColour) const;
 
-    /** The small knob's arcs: the part not yet reached 2 pixels thick, the value part 0.35 R thick
+    /** The small knob's arcs: the part not yet reached 2 pixels thick, the value arc 0.35 R thick
         and mitred, no gap and no thumb dot. */
     static void drawSmallRotaryArcs (juce::Graphics&, const RotaryGeometry&, float rotaryStartAngle, float rotaryEndAngle,
                                      juce::Colour remainingColour, juce::Colour valueColour);

@@ -790,22 +790,13 @@ MyMemoryMappedPianoSynthesizer::~MyMemoryMappedPianoSynthesizer()
 MyMemoryMappedPianoVoice* MyMemoryMappedPianoSynthesizer::addVoice()
 {
     const juce::ScopedLock sl (lock);
-    auto* voice = voices.add (std::make_unique<MyMemoryMappedPianoVoice>());
-    voice->setCurrentPlaybackSampleRate (sampleRate);
-    stealCandidates.ensureStorageAllocated (voices.size());
+    auto* voice = Logic::addVoice (*this);
     activeVoices.ensureStorageAllocated (voices.size());
     scratch.setSize (2, 4 * maximumBlockSize);
     return voice;
 }
 
-void MyMemoryMappedPianoSynthesizer::addSound (const MyMemoryMappedPianoSound::Ptr& sound)
-{
-    if (sound == nullptr)
-        return;
-
-    const juce::ScopedLock sl (lock);
-    sounds.add (sound);
-}
+void MyMemoryMappedPianoSynthesizer::addSound (const MyMemoryMappedPianoSound::Ptr& sound) { Logic::addSound (*this, sound); }
 
 //==============================================================================
 void MyMemoryMappedPianoSynthesizer::noteOn (int channel, int note, float velocity)           { Logic::noteOn (*this, channel, note, velocity); }

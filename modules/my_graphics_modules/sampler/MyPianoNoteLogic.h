@@ -164,6 +164,25 @@ struct MyPianoNoteLogic
         s.sustainPedalsDown.clear();
     }
 
+    /** A new voice at the synthesiser's rate, with room for it in the stealing list. */
+    static Voice* addVoice (Synth& s)
+    {
+        const juce::ScopedLock sl (s.lock);
+        auto* voice = s.voices.add (std::make_unique<Voice>());
+        voice->setCurrentPlaybackSampleRate (s.sampleRate);
+        s.stealCandidates.ensureStorageAllocated (s.voices.size());
+        return voice;
+    }
+
+    static void addSound (Synth& s, const typename Sound::Ptr& sound)
+    {
+        if (sound == nullptr)
+            return;
+
+        const juce::ScopedLock sl (s.lock);
+        s.sounds.add (sound);
+    }
+
     static void setCurrentPlaybackSampleRate (Synth& s, double rate)
     {
         // Zero, negative and NaN rates would give every voice an infinite or undefined step.

@@ -6,23 +6,8 @@ MyPianoSynthesizer::~MyPianoSynthesizer()
     voices.clear();
 }
 
-MyPianoVoice* MyPianoSynthesizer::addVoice()
-{
-    const juce::ScopedLock sl (lock);
-    auto* voice = voices.add (std::make_unique<MyPianoVoice>());
-    voice->setCurrentPlaybackSampleRate (sampleRate);
-    stealCandidates.ensureStorageAllocated (voices.size());
-    return voice;
-}
-
-void MyPianoSynthesizer::addSound (const MyPianoSound::Ptr& sound)
-{
-    if (sound == nullptr)
-        return;
-
-    const juce::ScopedLock sl (lock);
-    sounds.add (sound);
-}
+MyPianoVoice* MyPianoSynthesizer::addVoice() { return Logic::addVoice (*this); }
+void MyPianoSynthesizer::addSound (const MyPianoSound::Ptr& sound) { Logic::addSound (*this, sound); }
 
 //==============================================================================
 void MyPianoSynthesizer::noteOn (int channel, int note, float velocity)           { Logic::noteOn (*this, channel, note, velocity); }

@@ -307,22 +307,13 @@ MyRAMPianoSynthesizer::~MyRAMPianoSynthesizer()
 MyRAMPianoVoice* MyRAMPianoSynthesizer::addVoice()
 {
     const juce::ScopedLock sl (lock);
-    auto* voice = voices.add (std::make_unique<MyRAMPianoVoice>());
-    voice->setCurrentPlaybackSampleRate (sampleRate);
-    stealCandidates.ensureStorageAllocated (voices.size());
+    auto* voice = Logic::addVoice (*this);
     activeVoices.ensureStorageAllocated (voices.size());
     scratch.setSize (2, 4 * maximumBlockSize);
     return voice;
 }
 
-void MyRAMPianoSynthesizer::addSound (const MyRAMPianoSound::Ptr& sound)
-{
-    if (sound == nullptr)
-        return;
-
-    const juce::ScopedLock sl (lock);
-    sounds.add (sound);
-}
+void MyRAMPianoSynthesizer::addSound (const MyRAMPianoSound::Ptr& sound) { Logic::addSound (*this, sound); }
 
 //==============================================================================
 void MyRAMPianoSynthesizer::noteOn (int channel, int note, float velocity)           { Logic::noteOn (*this, channel, note, velocity); }
