@@ -17,6 +17,17 @@ namespace testsupport
     /** Whether a JUCE assertion fired outside the tests so far. */
     bool assertedOutsideTests();
 
+    /** Whether every sample of the buffer is a finite number. */
+    inline bool allFinite (const juce::AudioBuffer<float>& b)
+    {
+        for (int ch = 0; ch < b.getNumChannels(); ++ch)
+            for (int i = 0; i < b.getNumSamples(); ++i)
+                if (! std::isfinite (b.getSample (ch, i)))
+                    return false;
+
+        return true;
+    }
+
     struct AllowAssertions
     {
         AllowAssertions();

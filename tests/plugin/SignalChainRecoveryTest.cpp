@@ -1,19 +1,10 @@
 #include "SignalChainSupport.h"
+#include "TestSupport.h"
 
 using chain::Settings;
 
 namespace
 {
-    bool allFinite (const juce::AudioBuffer<float>& b)
-    {
-        for (int ch = 0; ch < b.getNumChannels(); ++ch)
-            for (int i = 0; i < b.getNumSamples(); ++i)
-                if (! std::isfinite (b.getSample (ch, i)))
-                    return false;
-
-        return true;
-    }
-
     bool metersFinite (Vendrake3AudioProcessor& p)
     {
         for (int ch = 0; ch < p.peakMeterSource.getNumValues(); ++ch)
@@ -52,7 +43,7 @@ TEST (SignalChainRecovery, OneBadSampleLeavesEveryLaterBlockFinite)
             {
                 auto next = chain::noise (2, 256, 6 + (unsigned) block);
                 p->processBlock (next, midi);
-                EXPECT_TRUE (allFinite (next)) << "block " << block;
+                EXPECT_TRUE (testsupport::allFinite (next)) << "block " << block;
                 EXPECT_TRUE (metersFinite (*p)) << "block " << block;
             }
 
@@ -67,7 +58,7 @@ TEST (SignalChainRecovery, OneBadSampleLeavesEveryLaterBlockFinite)
 
                     auto next = chain::noise (2, 256, 20 + (unsigned) mode);
                     p->processBlock (next, midi);
-                    EXPECT_TRUE (allFinite (next)) << "then mode " << mode << (analog ? " analog" : "");
+                    EXPECT_TRUE (testsupport::allFinite (next)) << "then mode " << mode << (analog ? " analog" : "");
                 }
         }
     });

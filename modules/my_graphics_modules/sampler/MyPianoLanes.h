@@ -41,20 +41,16 @@ namespace MyPianoLanes
             v.store (values);
     }
 
-    /** One biquad of up to four voices, one channel: float set and state per lane. */
+    /** One biquad of up to four voices, one channel: float set and state per lane, the
+        engine's biquad step followed by the filter's output gain. */
     template <typename L>
-    struct Biquad
+    struct Biquad : MyIIRFilterLanes::BiquadLanes<L>
     {
-        L b0, b1, b2, a1, a2, gain, x1, x2, y1, y2;
+        L gain;
 
         forcedinline L step (L x) noexcept
         {
-            const auto y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
-            return y * gain;
+            return MyIIRFilterLanes::BiquadLanes<L>::step (x) * gain;
         }
     };
 
@@ -82,8 +78,9 @@ namespace MyPianoLanes
                 s[0][k] = flt.x1[ch]; s[1][k] = flt.x2[ch]; s[2][k] = flt.y1[ch]; s[3][k] = flt.y2[ch];
             }
 
-            q = { lanesOf<L> (c[0]), lanesOf<L> (c[1]), lanesOf<L> (c[2]), lanesOf<L> (c[3]), lanesOf<L> (c[4]), lanesOf<L> (c[5]),
-                  lanesOf<L> (s[0]), lanesOf<L> (s[1]), lanesOf<L> (s[2]), lanesOf<L> (s[3]) };
+            q = { { lanesOf<L> (c[0]), lanesOf<L> (c[1]), lanesOf<L> (c[2]), lanesOf<L> (c[3]), lanesOf<L> (c[4]),
+                    lanesOf<L> (s[0]), lanesOf<L> (s[1]), lanesOf<L> (s[2]), lanesOf<L> (s[3]) },
+                  lanesOf<L> (c[5]) };
         }
 
         void storeState() const noexcept

@@ -1,4 +1,5 @@
 #include "sampler/SamplerTestSupport.h"
+#include "TestSupport.h"
 #include "AllocationCounter.h"
 
 #include <thread>
@@ -685,16 +686,6 @@ namespace
         EXPECT_TRUE (finite);
     }
 
-    bool finiteBuffer (const juce::AudioBuffer<float>& b)
-    {
-        for (int ch = 0; ch < b.getNumChannels(); ++ch)
-            for (int s = 0; s < b.getNumSamples(); ++s)
-                if (! std::isfinite (b.getSample (ch, s)))
-                    return false;
-
-        return true;
-    }
-
     juce::MidiBuffer someNotes (int block)
     {
         juce::MidiBuffer midi;
@@ -745,7 +736,7 @@ TEST (PianoRealtime, BothVariantsRenderWithoutAllocatingAndShareTheirLockWithAMi
     {
         out.clear();
         ram.renderNextBlock (out, someNotes (block++), 0, 512);
-        return finiteBuffer (out);
+        return testsupport::allFinite (out);
     });
 
     renderWithMidiFromAnotherThread (mapped, [&]
@@ -753,6 +744,6 @@ TEST (PianoRealtime, BothVariantsRenderWithoutAllocatingAndShareTheirLockWithAMi
         out.clear();
         send.clear();
         mapped.renderNextBlock (out, send, someNotes (block++), 0, 512);
-        return finiteBuffer (out) && finiteBuffer (send);
+        return testsupport::allFinite (out) && testsupport::allFinite (send);
     });
 }

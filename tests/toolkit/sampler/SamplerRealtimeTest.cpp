@@ -1,4 +1,5 @@
 #include "sampler/SamplerTestSupport.h"
+#include "TestSupport.h"
 #include "AllocationCounter.h"
 
 #include <random>
@@ -67,16 +68,6 @@ namespace
         return synth;
     }
 
-    bool allFinite (const juce::AudioBuffer<float>& b)
-    {
-        for (int ch = 0; ch < b.getNumChannels(); ++ch)
-            for (int i = 0; i < b.getNumSamples(); ++i)
-                if (! std::isfinite (b.getSample (ch, i)))
-                    return false;
-
-        return true;
-    }
-
     /** A render thread drives the manager through its block entry point with MIDI of its own
         while a MIDI thread sends events straight to the handlers. */
     template <typename Manager>
@@ -113,7 +104,7 @@ namespace
             buffer.clear();
             const auto midi = busyMidi (256, (unsigned int) block);
             synth.renderNextBlock (buffer, midi, 0, 256);
-            finite = finite && allFinite (buffer);
+            finite = finite && testsupport::allFinite (buffer);
 
             if (block > 100000)
                 break;
