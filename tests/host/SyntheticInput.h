@@ -23,7 +23,13 @@ namespace host
         /** Empty when input can be sent; otherwise why it cannot. */
         juce::String getProblem() const     { return problem; }
 
-        void click (juce::Point<int> screenPosition);
+        void click (juce::Point<int> screenPosition)
+        {
+            // The motion first, so the window under the pointer sees it enter before the press.
+            moveTo (screenPosition);
+            setLeftButtonDown (true);
+            setLeftButtonDown (false);
+        }
 
         /** Moves the pointer there; while the left button is held this is a drag. */
         void moveTo (juce::Point<int> screenPosition);

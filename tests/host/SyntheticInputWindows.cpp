@@ -73,14 +73,6 @@ namespace host
     SyntheticInput::SyntheticInput()  = default;
     SyntheticInput::~SyntheticInput() = default;
 
-    void SyntheticInput::click (juce::Point<int> screenPosition)
-    {
-        // The motion first, so the window under the pointer sees it enter before the press.
-        moveTo (screenPosition);
-        setLeftButtonDown (true);
-        setLeftButtonDown (false);
-    }
-
     void SyntheticInput::moveTo (juce::Point<int> screenPosition)
     {
         SetCursorPos (screenPosition.x, screenPosition.y);

@@ -41,14 +41,6 @@ namespace host
 
     SyntheticInput::~SyntheticInput() = default;
 
-    void SyntheticInput::click (juce::Point<int> screenPosition)
-    {
-        // The motion first, so the window under the pointer sees it enter before the press.
-        moveTo (screenPosition);
-        setLeftButtonDown (true);
-        setLeftButtonDown (false);
-    }
-
     void SyntheticInput::moveTo (juce::Point<int> screenPosition)
     {
         XTestFakeMotionEvent (native->display, -1, screenPosition.x, screenPosition.y, CurrentTime);
