@@ -13,4 +13,6 @@
 #include "sampler/MyPianoVoices.cpp"
 #include "sampler/MyPianoSynthesizer.cpp"
 #include "sampler/MyRAMPianoSynthesizer.cpp"
+#include "sampler/MyMemoryMappedPianoReading.cpp"
+#include "sampler/MyMemoryMappedPianoVoice.cpp"
 #include "sampler/MyMemoryMappedPianoSynthesizer.cpp"
