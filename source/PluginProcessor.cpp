@@ -1,3 +1,6 @@
+// The processor's lifecycle: construction, the host's queries, programs, buses and preparation,
+// and the parameter listener that turns each change into the chain's settings.
+
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
 #include "SignalChainLanes.h"
@@ -122,7 +125,6 @@ void Vendrake3AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBl
     channelCountSource.setValue (0, (float) numInputs);
     channelCountSource.setValue (1, (float) numOutputs);
     channelCountSource.setNewData (true);
-
 }
 
 void Vendrake3AudioProcessor::releaseResources()
