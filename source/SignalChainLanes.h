@@ -1,9 +1,9 @@
 #pragma once
 
 // The signal chain's block choices (mode, channel configuration) and its building blocks in SIMD
-// lanes: a channel pair's filters and meter followers
-// side by side, each lane doing the float operations of its channel alone. For the passes in
-// SignalChain.cpp and the meters in SignalChainMeters.cpp.
+// lanes: a channel pair's filters and meter followers side by side, each lane doing the float
+// operations of its channel alone. For the passes in SignalChain.cpp and the meters in
+// SignalChainMeters.cpp.
 
 #include "PluginProcessor.h"
 
