@@ -248,6 +248,9 @@ struct MyPianoNoteLogic
         const auto context = Rules::beginNoteOn (s, channel, note, velocity);
         const auto pedalDown = s.sustainPedalsDown[channel];
 
+        // The voices this note-on starts for its other layers are no earlier strike of the key.
+        const MyNoteOnStarts thisNoteOn { s.lastNoteOnCounter };
+
         for (auto* sound : s.sounds)
         {
             if (! (sound->appliesToNote (note) && sound->appliesToChannel (channel)))
@@ -264,8 +267,8 @@ struct MyPianoNoteLogic
             Rules::startNoteVoice (s, *voice, *sound, channel, note, velocity, fundamental (s, note));
 
             for (auto* other : s.voices)
-                if (other != voice && other->currentlyPlayingNote == note && other->isPlayingChannel (channel)
-                    && Rules::strikesAgain (other->getLayerType()))
+                if (other->currentlyPlayingNote == note && other->isPlayingChannel (channel)
+                    && ! thisNoteOn.started (other->noteOnTime, s.lastNoteOnCounter) && Rules::strikesAgain (other->getLayerType()))
                     Rules::repeatedStrike (s, context, *voice, *other, velocity);
         }
     }
