@@ -26,6 +26,14 @@
 */
 namespace MyPianoRanges
 {
+    /** The proportion mapped through the range, which holds it to 0..1. The clamp is done here
+        because the range asserts on a proportion outside it, and a velocity range that reaches
+        past 1 gives velocities above 1 and proportions 1 - velocity below 0 on purpose. */
+    inline float mapProportion (const juce::NormalisableRange<float>& range, float proportion) noexcept
+    {
+        return range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, proportion));
+    }
+
     /** The range's start, end and skew set in place (a range that ends below its start maps to
         values just below the start, without the checks of NormalisableRange's constructor), then
         the proportion mapped. */
@@ -34,7 +42,7 @@ namespace MyPianoRanges
         range.start = start;
         range.end = end;
         range.skew = skew;
-        return range.convertFrom0to1 (proportion);
+        return mapProportion (range, proportion);
     }
 }
 
@@ -45,7 +53,8 @@ struct MyPianoNoteLogic
     using Sound = typename Synth::Sound;
 
     static bool isMidiNote (int note) noexcept                     { return note >= 0 && note <= 127; }
-    static bool isPlayableVelocity (float velocity) noexcept       { return velocity >= 0.0f && velocity <= 1.0f; }
+    /** Note-on receives velocities already mapped through velocityRange, which may reach past 1. */
+    static bool isPlayableVelocity (float velocity) noexcept       { return std::isfinite (velocity) && velocity >= 0.0f; }
     static bool isStrikeFiveKey (int note) noexcept                { return note == 49 || note == 51 || note == 54 || note == 56 || note == 58; }
 
     /** The fundamental of the note at the synthesiser's reference pitch. */

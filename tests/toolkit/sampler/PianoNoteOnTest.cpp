@@ -147,3 +147,63 @@ TEST (PianoNoteOn, TheMappedPianosLayersOfOneNoteOnLeaveEachOtherAlone)
         expectAttackOverTheFirstBlocks (synth, voices, 20.0f, label);
     }
 }
+
+//==============================================================================
+template <typename Synth>
+class PianoVelocity : public ::testing::Test {};
+
+using PianoSynthesizers = ::testing::Types<MyPianoSynthesizer, MyRAMPianoSynthesizer, MyMemoryMappedPianoSynthesizer>;
+TYPED_TEST_SUITE (PianoVelocity, PianoSynthesizers);
+
+TYPED_TEST (PianoVelocity, ARangePastOnePlaysEveryMidiVelocityAndOnlyNonFiniteOrNegativeOnesStartNothing)
+{
+    TypeParam synth;
+    addVoices (synth, 2);
+    synth.addSound (soundFor<TypeParam> (0));
+    synth.velocityRange = { 0.0f, 1.2f };
+
+    for (const auto midiVelocity : { 1, 100, 127 })
+    {
+        synth.handleMidiEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) midiVelocity));
+        const auto voices = voicesOn (synth, 60);
+        ASSERT_EQ (voices.size(), 1u) << midiVelocity;
+        auto& v = *voices.front();
+        EXPECT_FLOAT_EQ (v.velocity, 1.2f * (float) midiVelocity / 127.0f) << midiVelocity;
+
+        if (midiVelocity == 127)
+        {
+            // Past 1 the velocity-mapped cutoffs hold at their ranges' ends: the first cutoff at
+            // 20 kHz, the high-pass (mapped from 1 - velocity) at 10 Hz; the note sounds, finite.
+            EXPECT_FLOAT_EQ ((float) v.cutoffA, 20000.0f);
+            EXPECT_FLOAT_EQ ((float) v.highPassHz, 10.0f);
+
+            juce::AudioBuffer<float> out (2, 4 * blockSize);
+            render (synth, out);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int s = 0; s < out.getNumSamples(); ++s)
+                    ASSERT_TRUE (std::isfinite (out.getSample (ch, s))) << ch << " " << s;
+
+            if constexpr (! std::is_same_v<TypeParam, MyPianoSynthesizer>)
+            {
+                EXPECT_GT (out.getMagnitude (0, 0, out.getNumSamples()), 0.01f);
+            }
+        }
+
+        synth.allNotesOff (0, false);
+    }
+
+    const struct { float velocity; bool plays; } cases[] = {
+        { 1.2f, true },
+        { std::numeric_limits<float>::quiet_NaN(), false },
+        { -0.5f, false },
+        { std::numeric_limits<float>::infinity(), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        synth.noteOn (1, 60, c.velocity);
+        EXPECT_EQ (voicesOn (synth, 60).size(), c.plays ? 1u : 0u) << c.velocity;
+        synth.allNotesOff (0, false);
+    }
+}
