@@ -93,7 +93,7 @@ struct MyMemoryMappedPianoSynthesizer::Rules
             v.extraPoleOn = s.extraPoleOn;
             v.highPassHz = MyPianoRanges::mapThrough (s.highPassRange, 10.0f, juce::jmin (500.0f, fundamentalHz * s.highPassFactor), 1.0f,
                                                1.0f - velocity);
-            v.eqGainDb = s.eqGainRange.convertFrom0to1 (1.0f - velocity);
+            v.eqGainDb = MyPianoRanges::mapProportion (s.eqGainRange, 1.0f - velocity);
             v.eqFreqHz = f0 * s.eqFreqFactor;
             v.eqQ = s.eqQ;
 

@@ -26,6 +26,14 @@
 */
 namespace MyPianoRanges
 {
+    /** The proportion mapped through the range, which holds it to 0..1. The clamp is done here
+        because the range asserts on a proportion outside it, and a velocity range that reaches
+        past 1 gives velocities above 1 and proportions 1 - velocity below 0 on purpose. */
+    inline float mapProportion (const juce::NormalisableRange<float>& range, float proportion) noexcept
+    {
+        return range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, proportion));
+    }
+
     /** The range's start, end and skew set in place (a range that ends below its start maps to
         values just below the start, without the checks of NormalisableRange's constructor), then
         the proportion mapped. */
@@ -34,7 +42,7 @@ namespace MyPianoRanges
         range.start = start;
         range.end = end;
         range.skew = skew;
-        return range.convertFrom0to1 (proportion);
+        return mapProportion (range, proportion);
     }
 }
 
@@ -45,7 +53,8 @@ struct MyPianoNoteLogic
     using Sound = typename Synth::Sound;
 
     static bool isMidiNote (int note) noexcept                     { return note >= 0 && note <= 127; }
-    static bool isPlayableVelocity (float velocity) noexcept       { return velocity >= 0.0f && velocity <= 1.0f; }
+    /** Note-on receives velocities already mapped through velocityRange, which may reach past 1. */
+    static bool isPlayableVelocity (float velocity) noexcept       { return std::isfinite (velocity) && velocity >= 0.0f; }
     static bool isStrikeFiveKey (int note) noexcept                { return note == 49 || note == 51 || note == 54 || note == 56 || note == 58; }
 
     /** The fundamental of the note at the synthesiser's reference pitch. */
@@ -248,6 +257,9 @@ struct MyPianoNoteLogic
         const auto context = Rules::beginNoteOn (s, channel, note, velocity);
         const auto pedalDown = s.sustainPedalsDown[channel];
 
+        // The voices this note-on starts for its other layers are no earlier strike of the key.
+        const MyNoteOnStarts thisNoteOn { s.lastNoteOnCounter };
+
         for (auto* sound : s.sounds)
         {
             if (! (sound->appliesToNote (note) && sound->appliesToChannel (channel)))
@@ -264,8 +276,8 @@ struct MyPianoNoteLogic
             Rules::startNoteVoice (s, *voice, *sound, channel, note, velocity, fundamental (s, note));
 
             for (auto* other : s.voices)
-                if (other != voice && other->currentlyPlayingNote == note && other->isPlayingChannel (channel)
-                    && Rules::strikesAgain (other->getLayerType()))
+                if (other->currentlyPlayingNote == note && other->isPlayingChannel (channel)
+                    && ! thisNoteOn.started (other->noteOnTime, s.lastNoteOnCounter) && Rules::strikesAgain (other->getLayerType()))
                     Rules::repeatedStrike (s, context, *voice, *other, velocity);
         }
     }

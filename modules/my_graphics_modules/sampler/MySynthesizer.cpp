@@ -145,13 +145,8 @@ void MySynthesizer::noteOn (int channel, int note, float velocity)
 
     const juce::ScopedLock sl (lock);
 
-    // Voices this note-on starts for one layer are not stopped again for the next layer; the
-    // unsigned differences stay right when the counter wraps.
-    const auto counterBefore = lastNoteOnCounter;
-    const auto startedByThisNoteOn = [this, counterBefore] (const MySynthesizerVoice& v)
-    {
-        return v.noteOnTime - counterBefore - 1u < lastNoteOnCounter - counterBefore;
-    };
+    // Voices this note-on starts for one layer are not stopped again for the next layer.
+    const MyNoteOnStarts thisNoteOn { lastNoteOnCounter };
 
     for (auto* sound : sounds)
     {
@@ -160,7 +155,8 @@ void MySynthesizer::noteOn (int channel, int note, float velocity)
 
         // A note still ringing (held by a pedal) is stopped before it is struck again.
         for (auto* voice : voices)
-            if (voice->currentlyPlayingNote == note && voice->isPlayingChannel (channel) && ! startedByThisNoteOn (*voice))
+            if (voice->currentlyPlayingNote == note && voice->isPlayingChannel (channel)
+                && ! thisNoteOn.started (voice->noteOnTime, lastNoteOnCounter))
                 voice->stopNote (1.0f, true);
 
         startVoice (findFreeVoice (sound, channel, note, shouldStealNotes), sound, channel, note, velocity);

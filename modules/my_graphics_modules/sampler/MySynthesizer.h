@@ -77,6 +77,23 @@ private:
 
 //==============================================================================
 /**
+    The voices that one note-on has started so far: those whose noteOnTime the age counter handed
+    out after `before`, its value when the note-on began. A layered note starts a voice per sound,
+    and those voices must not act on one another as an earlier strike of the key would. The
+    unsigned differences stay right when the counter wraps.
+*/
+struct MyNoteOnStarts
+{
+    juce::uint32 before;
+
+    bool started (juce::uint32 noteOnTime, juce::uint32 counterNow) const noexcept
+    {
+        return noteOnTime - before - 1u < counterNow - before;
+    }
+};
+
+//==============================================================================
+/**
     A polyphonic voice manager: turns MIDI into note starts and stops, gives every sound that
     answers a note (note, channel and velocity layer) a voice of its own, steals the oldest
     suitable voice when none is free (sparing the lowest and highest held notes), follows the

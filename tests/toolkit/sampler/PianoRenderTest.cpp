@@ -5,6 +5,7 @@
 #include <thread>
 
 using samplertest::makePianoSound;
+using samplertest::addVoices;
 
 namespace
 {
@@ -31,15 +32,6 @@ namespace
         v.envelope.setAllLevels (1.0f);
         v.envTarget = 1.0f;
         v.setGain (1.0f);
-    }
-
-    template <typename Synth>
-    void addVoices (Synth& synth, int n)
-    {
-        for (int i = 0; i < n; ++i)
-            synth.addVoice();
-
-        synth.setCurrentPlaybackSampleRate (rate);
     }
 
     template <typename Synth>

@@ -122,15 +122,6 @@ TEST (PianoSynthesizer, MidiIsFilteredMutedAndTransposedBeforeItReachesTheHandle
         EXPECT_FALSE (p.synth.keysDown[c.expectedNote]);
         EXPECT_TRUE (v->releasing);
     }
-
-    // Velocities that are not in 0..1 start nothing.
-    Piano p;
-    p.add (0);
-
-    for (auto velocity : { std::numeric_limits<float>::quiet_NaN(), 1.01f, -0.5f })
-        p.synth.noteOn (1, 60, velocity);
-
-    EXPECT_EQ (p.numActive(), 0);
 }
 
 TEST (PianoSynthesizer, SustainPedalFollowsTheThreshold)

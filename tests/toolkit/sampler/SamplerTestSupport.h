@@ -127,6 +127,16 @@ namespace samplertest
         return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (std::make_unique<juce::MemoryInputStream> (block, true).release(), true));
     }
 
+    /** n voice records for the piano synthesiser, prepared at the rate. */
+    template <typename Synth>
+    void addVoices (Synth& synth, int n, double rate = 48000.0)
+    {
+        for (int i = 0; i < n; ++i)
+            synth.addVoice();
+
+        synth.setCurrentPlaybackSampleRate (rate);
+    }
+
     /** A piano sound of a layer over notes low..high: frames of stereo data (one more frame held,
         for the interpolation), root note 60 at 48 kHz. */
     template <typename SoundType = MyRAMPianoSound>
