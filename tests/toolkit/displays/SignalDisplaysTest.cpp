@@ -601,6 +601,45 @@ TEST (AudioVisualiser, BarViewLanesOfMoreChannelsOverlapAtTheTop)
     }
 }
 
+TEST (AudioVisualiser, BarSubclassWithFewerThanTwoChannelsPaintsTheWaveformView)
+{
+    // A view whose paint is the bar view, as an owner shows it: with 0 or 1 records the bar view
+    // draws what the waveform view draws, and returns.
+    struct BarView : public MyAudioVisualiserComponent
+    {
+        using MyAudioVisualiserComponent::MyAudioVisualiserComponent;
+        void paint (juce::Graphics& g) override   { paintBars (g); }
+    };
+
+    for (const int channels : { 0, 1 })
+    {
+        BarView view (channels, 8);
+        view.setSamplesPerPoint (2);
+        view.setBounds (0, 0, 40, 50);
+        view.backgroundColour = juce::Colours::darkblue;
+
+        std::vector<float> samples (16);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = i % 2 == 0 ? 0.75f : -0.5f;
+
+        const float* data[] = { samples.data() };
+        view.pushBuffer (data, channels, 16);
+
+        const auto bars = guitest::paint (view);
+        guitest::Canvas waveform (40, 50);
+        view.MyAudioVisualiserComponent::paint (waveform.g);
+
+        int differences = 0;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 40; ++x)
+                differences += bars.getPixelAt (x, y) != waveform.at (x, y) ? 1 : 0;
+
+        EXPECT_EQ (differences, 0) << channels;
+        EXPECT_EQ (bars.getPixelAt (0, 0), juce::Colours::darkblue) << channels;
+        EXPECT_EQ (guitest::countNear (bars, view.traceColour, {}, 8) > 0, channels == 1) << channels;
+    }
+}
+
 //==============================================================================
 TEST (DisplayThreads, AudioThreadFeedsWhileTheMessageThreadPaints)
 {
