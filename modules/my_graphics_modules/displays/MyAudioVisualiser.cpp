@@ -211,9 +211,11 @@ void MyAudioVisualiserComponent::drawChannelBarsTinted (juce::Graphics& g, juce:
 
 void MyAudioVisualiserComponent::paintBars (juce::Graphics& g)
 {
+    // This class's own paint, not the virtual one: a subclass whose paint is the bar view would
+    // otherwise call itself without end.
     if (channelHistories.size() < 2)
     {
-        paint (g);
+        MyAudioVisualiserComponent::paint (g);
         return;
     }
 

@@ -85,7 +85,8 @@ public:
     void buildChannelPath (juce::Path& path, const juce::Range<float>* ranges, int count, int start);
 
     /** The bar view: every channel but the last as bars tinted by the last one's levels, all in
-        one lane of height / (channels - 1) at the top; with fewer than two channels, paint. */
+        one lane of height / (channels - 1) at the top; with fewer than two channels, what this
+        class's own paint draws (never a subclass's paint, which may be this bar view). */
     void paintBars (juce::Graphics& g);
 
     /** One bar per point, of height max (0, 1 - dB × barLevelScale) × the area's height, standing

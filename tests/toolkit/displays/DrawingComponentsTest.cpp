@@ -379,7 +379,10 @@ TEST (MeterSourceReaders, PaintWhileAnotherThreadWritesTheSource)
 {
     // The audio thread changes the count (down to none) and the values (silence to infinite
     // levels) while the message thread paints: no meter may race, read past the values in use,
-    // or divide by a count that has dropped to 0 since it was checked.
+    // or divide by a count that has dropped to 0 since it was checked. No picture is checked:
+    // while the source changes, any mix of old and new values is a right picture. What fails
+    // here is the run itself (a division by a count that has dropped to 0 stops it) or the
+    // thread sanitizer; the race window is short, so such a fault shows in some runs, not all.
     MyMeterSource source;
     std::atomic<bool> running { true };
 
@@ -540,4 +543,47 @@ TEST (MyKeyboardComponent, WhiteKeyOverlayBelowBlackKeysAndLines)
     EXPECT_EQ (last.at (40, 30), green);
     EXPECT_TRUE (isClear (last.at (40, 80)));
     EXPECT_TRUE (isClear (last.at (30, 80))) << "nothing held, nothing hovered";
+}
+
+TEST (MyKeyboardComponent, SeparatorLinesFollowTheOrientation)
+{
+    // Key (20, 10, 20, 100): the part below the black keys 30 high, the upper part 70. Nothing
+    // held or hovered, so the lines are all that is drawn; the last key of the range adds one.
+    using Keys = juce::MidiKeyboardComponent;
+    using Rects = std::vector<juce::Rectangle<int>>;
+
+    const struct
+    {
+        const char* name;
+        Keys::Orientation orientation;
+        Rects ordinary, last;
+    } cases[] = {
+        { "horizontal",   Keys::horizontalKeyboard,         { { 20, 10, 1, 70 } },  { { 20, 10, 1, 70 }, { 40, 10, 1, 70 } } },
+        { "facing left",  Keys::verticalKeyboardFacingLeft,  { { 20, 10, 20, 1 } }, { { 20, 10, 20, 1 }, { 20, 80, 20, 1 } } },
+        // Facing right the first line ends the upper part (1 high at 79) and shortens it to 69.
+        { "facing right", Keys::verticalKeyboardFacingRight, { { 20, 79, 20, 1 } }, { { 20, 79, 20, 1 }, { 20, 9, 20, 1 } } },
+    };
+
+    const auto expected = [] (const Rects& lines)
+    {
+        Canvas canvas (60, 120);
+        canvas.g.setColour (green);
+        for (const auto& line : lines)
+            canvas.g.fillRect (line);
+        return canvas.image;
+    };
+
+    for (const auto& c : cases)
+    {
+        Keyboard k;
+        k.keyboard.setOrientation (c.orientation);
+        k.keyboard.setAvailableRange (21, 108);
+
+        for (const auto& [note, lines] : { std::pair<int, const Rects*> { 60, &c.ordinary }, { 108, &c.last } })
+        {
+            Canvas canvas (60, 120);
+            k.keyboard.drawWhiteNote (note, canvas.g, { 20.0f, 10.0f, 20.0f, 100.0f }, false, false, green, white);
+            EXPECT_TRUE (sameImage (canvas.image, expected (*lines))) << c.name << ", note " << note;
+        }
+    }
 }

@@ -130,6 +130,21 @@ TEST (EQPanel, LayoutAtOneThousandByTwoHundred)
     }
 }
 
+TEST (EQPanel, BackgroundIsThePanelColourDarkenedAndTranslucent)
+{
+    // Darkened by 8: each of 190, 100, 50 times 1/9, truncated; alpha 0.8 of 255.
+    Panel panel;
+    panel.panelColour = juce::Colour (190, 100, 50);
+    panel.setSize (1000, 200);
+
+    guitest::Canvas canvas (1000, 200);
+    panel.paint (canvas.g);
+
+    for (const auto p : { juce::Point<int> (5, 195), { 995, 5 }, { 500, 199 } })
+        EXPECT_TRUE (guitest::isNear (canvas.at (p.x, p.y), juce::Colour ((juce::uint8) 21, 11, 5, (juce::uint8) 204), 1))
+            << p.toString() << ": " << canvas.at (p.x, p.y).toDisplayString (true);
+}
+
 TEST (EQPanel, UpdatesMirrorTheControlsWithoutCallbacks)
 {
     PlainControls c;
@@ -267,6 +282,13 @@ TEST (EQPanel, DoesNothingBeforeTheControlsAreSet)
     band.thumb.mouseWheelMove (guitest::mouseEvent (band.thumb, { 10.0f, 10.0f }), {});
     pad.updateChannelCurves();
     testsupport::runMessageLoop (50);
+
+    // Nothing was written and nothing followed: the thumb stays centred in the thumb area
+    // (equal ranges: the whole 400 × 300 pad), its states as they were.
+    EXPECT_EQ (band.thumb.getBounds(), juce::Rectangle<int> (190, 140, 20, 20));
+    EXPECT_FALSE (band.thumb.bandEnabled);
+    EXPECT_FALSE (band.thumb.bandLocked);
+    EXPECT_EQ (band.thumb.channelLetter, juce::String());
 }
 
 //==============================================================================
@@ -342,21 +364,53 @@ TEST (EQThumb, ShiftDragsFinelyWithoutAJump)
 
 TEST (EQThumb, AltAndCtrlKeepOneAxis)
 {
-    struct Case { const char* name; juce::ModifierKeys mods; bool frequencyMoves, gainMoves; };
+    // The centre dragged from (192, 100) to (222, 140) of the 400 × 200 parent: the frequency at
+    // 222 / 400 of the power-law axis (axisStart = 10^-0.3), the gain at 140 / 200 of the ±18 range
+    // from the top. An axis that is kept stays at 1000 Hz or 0 dB.
+    const auto axisStart = std::pow (10.0, -0.3);
+    const auto movedHz = std::pow (222.0 / 400.0 * (1.0 - axisStart) + axisStart, 10.0) * 20000.0;
+    const auto movedDb = -18.0 + (1.0 - 140.0 / 200.0) * 36.0;
+
+    struct Case { const char* name; juce::ModifierKeys mods; double hz, dB; };
     const Case cases[] = {
-        { "plain",    left,                                   true,  true },
-        { "alt",      left.withFlags (alt),                   false, true },
-        { "ctrl",     left.withFlags (ctrl),                  true,  false },
-        { "alt+ctrl", left.withFlags (alt | ctrl),            false, false },
+        { "plain",    left,                                   movedHz, movedDb },
+        { "alt",      left.withFlags (alt),                   1000.0,  movedDb },
+        { "ctrl",     left.withFlags (ctrl),                  movedHz, 0.0 },
+        { "alt+ctrl", left.withFlags (alt | ctrl),            1000.0,  0.0 },
     };
 
     for (const auto& c : cases)
     {
         ThumbFixture f;
         f.press (c.mods);
-        f.dragTo (30, 30, c.mods);
-        EXPECT_EQ (f.c.frequency.getValue() != 1000.0, c.frequencyMoves) << c.name;
-        EXPECT_EQ (f.c.gain.getValue() != 0.0, c.gainMoves) << c.name;
+        f.dragTo (30, 40, c.mods);
+        EXPECT_NEAR (f.c.frequency.getValue(), c.hz, c.hz * 1.0e-5) << c.name;
+        EXPECT_NEAR (f.c.gain.getValue(), c.dB, 1.0e-9) << c.name;
+    }
+}
+
+TEST (EQThumb, GainDragOnASkewedRange)
+{
+    // The centre dragged from y 100 to 120 of the 200-pixel parent: p = 0.6^(1 / skew) and the
+    // gain -18 + (1 - p) × 36; the thumb then sits at (1 - ((g + 18) / 36)^skew) × 200 - 10.
+    // 0.6^2.5 = 0.278855, 0.6^0.4 = 0.815193.
+    struct Case { double skew, dB; int thumbY; };
+    const Case cases[] = {
+        { 1.0, -3.6,      110 },
+        { 0.4,  7.96122,  14 },    // (25.96122 / 36)^0.4 = 0.877424
+        { 2.5, -11.34695, 187 },   // (6.65305 / 36)^2.5 = 0.014682
+    };
+
+    for (const auto& c : cases)
+    {
+        ThumbFixture f;
+        f.c.gain.setSkewFactor (c.skew);   // the thumb stays where the unskewed range put it
+        ASSERT_EQ (f.thumb().getY(), 90);
+
+        f.press();
+        f.dragTo (0, 20);
+        EXPECT_NEAR (f.c.gain.getValue(), c.dB, 1.0e-4) << c.skew;
+        EXPECT_NEAR (f.thumb().getY(), c.thumbY, 1) << c.skew;
     }
 }
 
@@ -552,6 +606,11 @@ TEST (EQThumb, PaintsStateQAndHover)
 
     c.enable.setToggleState (false, juce::sendNotificationSync);   // outline only
     EXPECT_EQ (centre().getAlpha(), 0);
+
+    // The outline in the dimmed colour: orange at half saturation is (255, 210, 127.5), darkened
+    // by 0.5 it is two thirds of that. (4, 10) lies wholly inside the outline's left side.
+    const auto outline = guitest::paint (thumb).getPixelAt (4, 10);
+    EXPECT_TRUE (guitest::isNear (outline, juce::Colour (170, 140, 85), 2)) << outline.toDisplayString (true);
 
     c.lock.setToggleState (true, juce::sendNotificationSync);      // the bottom arc
     EXPECT_GT (bottomRim().getAlpha(), 100);

@@ -286,6 +286,45 @@ TEST (Goniometer, PlotsTheLoudestFrameOfEachGroup)
     EXPECT_EQ (guitest::countNear (f.goniometer.dotImage, dot, {}, 0, 0), 8);
 }
 
+TEST (Goniometer, GroupsOfSeventeenFramesFromFrameOne)
+{
+    // Silent frames (their dot lies below the image) with one or two loud ones. Frame 0 reads as
+    // silence and closes nothing; the groups are frames 1 .. 16, 17 .. 33, …, 2975 .. 2991, each
+    // plotting its loudest frame; frames 2992 .. 2999 are never plotted. -0.25 plots at
+    // t(-0.5) = -0.4621 → (53, 53), -0.5 at t(-1) = -0.7616 → (23, 23).
+    struct Frame { int index; float level; };
+    struct Case { const char* name; std::vector<Frame> frames; bool quietDot, loudDot; };
+    const Case cases[] = {
+        { "frame 0 alone",                   { { 0, -0.5f } },                     false, false },
+        { "frame 1 alone",                   { { 1, -0.5f } },                     false, true },
+        { "15 and 16 share the first group", { { 15, -0.25f }, { 16, -0.5f } },    false, true },
+        { "16 closes it, 17 opens the next", { { 16, -0.25f }, { 17, -0.5f } },    true,  true },
+        { "17 and 33 share the second",      { { 17, -0.25f }, { 33, -0.5f } },    false, true },
+        { "33 and 34 do not",                { { 33, -0.25f }, { 34, -0.5f } },    true,  true },
+        { "2991 closes the last group",      { { 2991, -0.5f } },                  false, true },
+        { "2992 is never plotted",           { { 2992, -0.5f } },                  false, false },
+        { "2999 is never plotted",           { { 2999, -0.5f } },                  false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        GoniometerFixture f;
+        std::vector<float> l ((size_t) MyGoniometerSource::framesPerPicture, 0.0f), r (l);
+
+        for (const auto& frame : c.frames)
+            l[(size_t) frame.index] = r[(size_t) frame.index] = frame.level;
+
+        const float* channels[] = { l.data(), r.data() };
+        f.source.pushBuffer (channels, 2, MyGoniometerSource::framesPerPicture);
+        f.paint();
+
+        const auto& dots = f.goniometer.dotImage;
+        EXPECT_EQ (dots.getPixelAt (53, 53) == dot, c.quietDot) << c.name;
+        EXPECT_EQ (dots.getPixelAt (23, 23) == dot, c.loudDot) << c.name;
+        EXPECT_EQ (guitest::countNear (dots, dot, {}, 0, 0), 4 * ((c.quietDot ? 1 : 0) + (c.loudDot ? 1 : 0))) << c.name;
+    }
+}
+
 TEST (Goniometer, SilenceAndMirroredFramesAndAfterglow)
 {
     GoniometerFixture f;
@@ -304,9 +343,14 @@ TEST (Goniometer, SilenceAndMirroredFramesAndAfterglow)
 
     // The next paint fades the afterglow by fadeFactor before stamping the new dots elsewhere.
     pushStereo (f.source, 0.0f, -0.5f);
-    f.paint();
+    const auto third = f.paint();
     EXPECT_NEAR (f.goniometer.traceImage.getPixelAt (23, 23).getAlpha(), 128, 2);
     EXPECT_EQ (f.goniometer.dotImage.getPixelAt (23, 23).getAlpha(), 0);
+
+    // What is shown is the faded afterglow: the earlier dot at half its stamped alpha, in the
+    // glow colour.
+    EXPECT_NEAR (third.getPixelAt (23, 23).getAlpha(), 128, 2);
+    EXPECT_TRUE (guitest::isNear (third.getPixelAt (23, 23).withAlpha ((juce::uint8) 255), glow, 2));
 }
 
 TEST (Goniometer, WithoutAStereoSourceOnlyTheOutline)
@@ -433,6 +477,31 @@ TEST (AudioVisualiser, LanesShowEachChannelsEnvelope)
     EXPECT_EQ (guitest::countNear (background, juce::Colours::darkblue, {}, 0), 40 * 40);
 }
 
+TEST (AudioVisualiser, PositiveValuesRiseInTheirLane)
+{
+    // Lane 0 (y 0 .. 50) holds points of 0 .. +1: its top half. Lane 1 (y 50 .. 100) holds
+    // points of -1 .. 0: its bottom half.
+    MyAudioVisualiserComponent visualiser (2, 16);
+    visualiser.setSamplesPerPoint (2);
+    visualiser.setBounds (0, 0, 64, 100);
+
+    std::vector<float> positive (32), negative (32);
+    for (size_t i = 0; i < positive.size(); ++i)
+    {
+        positive[i] = i % 2 == 0 ? 1.0f : 0.0f;
+        negative[i] = -positive[i];
+    }
+
+    const float* channels[] = { positive.data(), negative.data() };
+    visualiser.pushBuffer (channels, 2, 32);
+    const auto picture = guitest::paint (visualiser);
+
+    struct Row { int y; bool lit; };
+    for (const auto& row : { Row { 5, true }, Row { 20, true }, Row { 30, false }, Row { 45, false },
+                             Row { 55, false }, Row { 70, false }, Row { 80, true }, Row { 95, true } })
+        EXPECT_EQ (guitest::isNear (picture.getPixelAt (32, row.y), visualiser.traceColour), row.lit) << row.y;
+}
+
 TEST (AudioVisualiser, BarsInDecibels)
 {
     // Three points of a ring: maxima 1.0 (0 dB), 0.001 (-60 dB) and silence.
@@ -504,6 +573,71 @@ TEST (AudioVisualiser, BarViewTintsByTheLastChannel)
     single.paint (waveform.g);
     EXPECT_EQ (bars.image.getPixelAt (20, 10), waveform.image.getPixelAt (20, 10));
     EXPECT_EQ (bars.image.getPixelAt (20, 20), waveform.image.getPixelAt (20, 20));
+}
+
+TEST (AudioVisualiser, BarViewLanesOfMoreChannelsOverlapAtTheTop)
+{
+    // Every record but the last at 0 dB: bars of the lane height L = 120 / (channels - 1), all
+    // standing on y = L; the rest of the component stays background.
+    for (const int channels : { 3, 4 })
+    {
+        MyAudioVisualiserComponent visualiser (channels, 4);
+        visualiser.setSamplesPerPoint (1);
+        visualiser.setBounds (0, 0, 40, 120);
+        visualiser.traceColour = juce::Colours::white;
+
+        juce::AudioBuffer<float> levels (channels, 4);
+        levels.clear();
+        for (int c = 0; c < channels - 1; ++c)
+            juce::FloatVectorOperations::fill (levels.getWritePointer (c), 1.0f, 4);
+        visualiser.pushBuffer (levels);
+
+        guitest::Canvas canvas (40, 120);
+        visualiser.paintBars (canvas.g);
+
+        const auto lane = 120 / (channels - 1);
+        EXPECT_EQ (guitest::countNear (canvas.image, juce::Colours::white, { 0, 0, 40, lane }, 0), 40 * lane) << channels;
+        EXPECT_EQ (guitest::countNear (canvas.image, visualiser.backgroundColour, { 0, lane, 40, 120 - lane }, 0), 40 * (120 - lane)) << channels;
+    }
+}
+
+TEST (AudioVisualiser, BarSubclassWithFewerThanTwoChannelsPaintsTheWaveformView)
+{
+    // A view whose paint is the bar view, as an owner shows it: with 0 or 1 records the bar view
+    // draws what the waveform view draws, and returns.
+    struct BarView : public MyAudioVisualiserComponent
+    {
+        using MyAudioVisualiserComponent::MyAudioVisualiserComponent;
+        void paint (juce::Graphics& g) override   { paintBars (g); }
+    };
+
+    for (const int channels : { 0, 1 })
+    {
+        BarView view (channels, 8);
+        view.setSamplesPerPoint (2);
+        view.setBounds (0, 0, 40, 50);
+        view.backgroundColour = juce::Colours::darkblue;
+
+        std::vector<float> samples (16);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = i % 2 == 0 ? 0.75f : -0.5f;
+
+        const float* data[] = { samples.data() };
+        view.pushBuffer (data, channels, 16);
+
+        const auto bars = guitest::paint (view);
+        guitest::Canvas waveform (40, 50);
+        view.MyAudioVisualiserComponent::paint (waveform.g);
+
+        int differences = 0;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 40; ++x)
+                differences += bars.getPixelAt (x, y) != waveform.at (x, y) ? 1 : 0;
+
+        EXPECT_EQ (differences, 0) << channels;
+        EXPECT_EQ (bars.getPixelAt (0, 0), juce::Colours::darkblue) << channels;
+        EXPECT_EQ (guitest::countNear (bars, view.traceColour, {}, 8) > 0, channels == 1) << channels;
+    }
 }
 
 //==============================================================================
