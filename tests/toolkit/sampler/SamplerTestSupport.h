@@ -20,6 +20,15 @@ namespace samplertest
         return data;
     }
 
+    /** One channel of sample data at a fractional position, linearly between its two frames:
+        x[i] × (1 − a) + x[i + 1] × a. */
+    inline float interpolated (const float* x, double position)
+    {
+        const auto i = (int) position;
+        const auto a = (float) (position - (double) i);
+        return x[i] * (1.0f - a) + x[i + 1] * a;
+    }
+
     inline juce::BigInteger notes (int low, int high)
     {
         juce::BigInteger n;
