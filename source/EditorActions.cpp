@@ -49,18 +49,11 @@ void Vendrake3AudioProcessorEditor::modeChanged()
 
 void Vendrake3AudioProcessorEditor::resetAllParameters()
 {
-    // The parameter tree records changes into the undo history only when it copies the values
-    // into its state (on its timer, or in copyState). Copying before and after the reset puts
-    // earlier edits into their own steps and the whole reset into one new step.
-    auto& state = processorRef.valueTreeState;
-    state.copyState();
-    processorRef.undoManager.beginNewTransaction();
-
-    for (auto* parameter : processorRef.getParameters())
-        parameter->setValueNotifyingHost (parameter->getDefaultValue());
-
-    state.copyState();
-    processorRef.undoManager.beginNewTransaction();
+    undoSteps.perform ([this]
+    {
+        for (auto* parameter : processorRef.getParameters())
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+    });
 }
 
 void Vendrake3AudioProcessorEditor::showNotes()
@@ -92,7 +85,7 @@ void Vendrake3AudioProcessorEditor::PresetChanged (MyPresetManager* manager)
     const auto file = presetManager.presetFiles[(size_t) id - 1];
 
     if (const auto xml = PresetFiles::readPresetFile (file))
-        PresetFiles::loadIntoParameters (processorRef.valueTreeState, *xml);
+        undoSteps.perform ([this, &xml] { PresetFiles::loadIntoParameters (processorRef.valueTreeState, *xml); });
 
     processorRef.lastPresetName = presetManager.presetBox.getText();
 
@@ -120,7 +113,7 @@ void Vendrake3AudioProcessorEditor::PresetSaved (MyPresetManager* manager)
         if (xml != nullptr)
         {
             PresetFiles::writePresetXml (*xml, file);
-            PresetFiles::applyWithoutGestures (state, *xml);
+            undoSteps.perform ([&state, &xml] { PresetFiles::applyWithoutGestures (state, *xml); });
         }
 
         return;

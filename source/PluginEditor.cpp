@@ -47,7 +47,8 @@ juce::Image Vendrake3AudioProcessorEditor::loadPicture (const char* pngData, int
 //==============================================================================
 Vendrake3AudioProcessorEditor::Vendrake3AudioProcessorEditor (Vendrake3AudioProcessor& p)
     : juce::AudioProcessorEditor (p),
-      processorRef (p)
+      processorRef (p),
+      undoSteps (p.valueTreeState)
 {
     const auto base = juce::Colour (0.56f, 0.58f, 0.35f, 1.0f);
     mainColour = base.withBrightness (1.0f);
@@ -263,11 +264,11 @@ void Vendrake3AudioProcessorEditor::setUpTopBar()
 
     setUpVectorButton (undoButton, BinaryData::icon_undo_svg, BinaryData::icon_undo_svgSize, undoTurn, "Undo", false,
                        "Undo", "On", "Off", panelLookAndFeel, 0.18f);
-    undoButton.button.onClick = [this] { processorRef.undoManager.undo(); };
+    undoButton.button.onClick = [this] { undoSteps.undo(); };
 
     setUpVectorButton (redoButton, BinaryData::icon_undo_svg, BinaryData::icon_undo_svgSize, redoTurn, "Redo", false,
                        "Redo", "On", "Off", panelLookAndFeel, 0.18f);
-    redoButton.button.onClick = [this] { processorRef.undoManager.redo(); };
+    redoButton.button.onClick = [this] { undoSteps.redo(); };
 
     const auto mixSuffix = getParameterLabel (ParamIDs::Master_Mix_ID);
 

@@ -2,6 +2,7 @@
 
 #include "EditorDesign.h"
 #include "PluginProcessor.h"
+#include "UndoSteps.h"
 
 //==============================================================================
 /*
@@ -236,6 +237,11 @@ public:
 
 
 private:
+    /** Makes each user action one undo step: the controls' gestures reach it through the
+        parameters, the editor's own changes (preset loads, reset) and the undo and redo buttons
+        call it. */
+    UndoSteps undoSteps;
+
     juce::Image loadPicture (const char* pngData, int pngSize);
 
     void configureLookAndFeels();

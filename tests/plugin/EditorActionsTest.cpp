@@ -47,21 +47,10 @@ namespace
 
         void writePreset (const juce::String& name, const juce::String& children) const
         {
-            testsupport::writeTextFile (presetFolder().getChildFile (name),
-                                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Parameters>" + children
-                                            + "<Extras PluginVersion=\"196609\" PluginID=\"1450075187\"/></Parameters>\r\n");
+            writePresetFile (presetFolder(), name, children);
         }
 
-        int presetIdOf (const juce::String& name) const
-        {
-            const auto& files = editor->presetManager.presetFiles;
-
-            for (size_t i = 0; i < files.size(); ++i)
-                if (files[i].getFileNameWithoutExtension() == name)
-                    return (int) i + 1;
-
-            return 0;
-        }
+        int presetIdOf (const juce::String& name) const   { return presetIdIn (editor->presetManager, name); }
 
         void choosePreset (const juce::String& name) const
         {

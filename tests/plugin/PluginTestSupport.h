@@ -22,3 +22,26 @@ inline juce::File presetFolderIn (const testsupport::ScopedDataHome& home)
 {
     return home.dataHome().getChildFile ("Kelmor/Vendrake 3/Presets");
 }
+
+/** Writes a preset file of this plug-in into the folder: the root with the given children and the
+    identification element after them. */
+inline void writePresetFile (const juce::File& folder, const juce::String& fileName, const juce::String& children)
+{
+    testsupport::writeTextFile (folder.getChildFile (fileName),
+                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Parameters>" + children
+                                    + "<Extras PluginVersion=\"196609\" PluginID=\"1450075187\"/></Parameters>\r\n");
+}
+
+/** The list id of the preset file of that name (without its extension) in a preset bar (a
+    MyPresetManager, which the host's tests do not see); 0 when the bar does not list it. */
+template <typename PresetBar>
+int presetIdIn (const PresetBar& bar, const juce::String& name)
+{
+    const auto& files = bar.presetFiles;
+
+    for (size_t i = 0; i < files.size(); ++i)
+        if (files[i].getFileNameWithoutExtension() == name)
+            return (int) i + 1;
+
+    return 0;
+}
