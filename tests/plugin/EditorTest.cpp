@@ -2,6 +2,8 @@
 
 #include "PluginEditor.h"
 
+#include "GuiTestHelpers.h"
+
 namespace
 {
     struct OpenEditor
@@ -122,53 +124,6 @@ namespace
         texts.push_back ({ "product name", { well.getX() / 2 - 100, 742, 200, 36 } });
         texts.push_back ({ "maker's name", { well.getX() / 2 - 100, 780, 200, 42 } });
         return texts;
-    }
-
-    double relativeLuminance (juce::Colour c)
-    {
-        const auto linear = [] (juce::uint8 v)
-        {
-            const auto s = v / 255.0;
-            return s <= 0.04045 ? s / 12.92 : std::pow ((s + 0.055) / 1.055, 2.4);
-        };
-
-        return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
-    }
-
-    struct TextLegibility
-    {
-        double contrast;   // of the brightest pixel with the ground, the area's median pixel
-        int height;        // rows from the first to the last with a pixel half-way from the ground to the brightest
-    };
-
-    /** Light text on a darker ground in an area of the image. Antialiased edges blend sRGB
-        values, so half-way is taken in those. */
-    TextLegibility measureLightText (const juce::Image& image, juce::Rectangle<int> area)
-    {
-        std::vector<double> values;
-
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                values.push_back (relativeLuminance (image.getPixelAt (x, y)));
-
-        auto sorted = values;
-        std::nth_element (sorted.begin(), sorted.begin() + (long) sorted.size() / 2, sorted.end());
-        const auto ground = sorted[sorted.size() / 2];
-        const auto brightest = *std::max_element (values.begin(), values.end());
-
-        const auto encoded = [] (double l) { return l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow (l, 1.0 / 2.4) - 0.055; };
-        const auto halfWay = 0.5 * (encoded (ground) + encoded (brightest));
-        auto first = area.getBottom(), last = area.getY() - 1;
-
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                if (encoded (values[(size_t) ((y - area.getY()) * area.getWidth() + x - area.getX())]) >= halfWay)
-                {
-                    first = juce::jmin (first, y);
-                    last = juce::jmax (last, y);
-                }
-
-        return { (brightest + 0.05) / (ground + 0.05), juce::jmax (0, last - first + 1) };
     }
 
     void writePng (const juce::Image& image, const juce::File& file)
@@ -492,7 +447,7 @@ TEST_F (EditorFixture, TextOfThePicturesIsLegibleAtTheDefaultSize)
 
         for (const auto& text : texts)
         {
-            const auto measured = measureLightText (shot, (text.area.toFloat() * editor->scale + origin).toNearestInt());
+            const auto measured = guitest::measureText (shot, (text.area.toFloat() * editor->scale + origin).toNearestInt());
             EXPECT_GE (measured.contrast, 4.5) << text.what << " with " << modeNames[mode] << " selected";
             EXPECT_GE (measured.height, 9) << text.what << " with " << modeNames[mode] << " selected";
         }
