@@ -55,6 +55,7 @@
 #include "gui/MyPresetManager.h"
 #include "gui/MyABButton.h"
 #include "gui/MyAboutScreen.h"
+#include "gui/MyRepaintPump.h"
 
 // Sampler instrument engine: voice managers, sounds, voices, sample file formats.
 #include "sampler/MySamplerBlocks.h"

@@ -1,4 +1,5 @@
-// Look-and-feels, widgets, meters, curve display, preset bar, A/B bar and about screen.
+// Look-and-feels, widgets, meters, curve display, preset bar, A/B bar, about screen and the
+// repaint pump for systems without vertical blanks.
 #include "my_graphics_modules.h"
 
 #include "gui/MyLookAndFeel.cpp"
@@ -10,3 +11,4 @@
 #include "gui/MyPresetManager.cpp"
 #include "gui/MyABButton.cpp"
 #include "gui/MyAboutScreen.cpp"
+#include "gui/MyRepaintPump.cpp"

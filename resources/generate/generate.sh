@@ -3,7 +3,8 @@
 #
 #   resources/generate/generate.sh [--preview <folder>]
 #
-# ARTWORK_BUILD_DIR chooses the build folder (default: build/artwork in the repository).
+# ARTWORK_BUILD_DIR chooses the build folder (default: build/artwork in the repository); JOBS the
+# number of parallel compile jobs (default: scripts/build-jobs).
 # Needs Debian's juce-modules-source, cmake, ninja and fonts-dejavu-core.
 set -euo pipefail
 
@@ -13,7 +14,7 @@ repo="$(dirname "$resources")"
 build="${ARTWORK_BUILD_DIR:-$repo/build/artwork}"
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-ninja -C "$build" -j"${ARTWORK_JOBS:-6}"
+ninja -C "$build" -j"$("$repo/scripts/build-jobs")"
 
 generator="$(find "$build" -type f -name ArtworkGenerator -perm -u+x | head -n 1)"
 "$generator" "$resources" "$@"

@@ -125,6 +125,69 @@ namespace guitest
         image.clear (image.getBounds(), colour);
         return image;
     }
+
+    /** Relative luminance of an opaque colour, and the contrast ratio of two (1 to 21), as the
+        accessibility guidelines (WCAG 2) define them. */
+    inline double relativeLuminance (juce::Colour c)
+    {
+        const auto linear = [] (juce::uint8 v)
+        {
+            const auto s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow ((s + 0.055) / 1.055, 2.4);
+        };
+
+        return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+    }
+
+    inline double contrastRatio (juce::Colour a, juce::Colour b)
+    {
+        const auto la = relativeLuminance (a), lb = relativeLuminance (b);
+        return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+    }
+
+    struct TextLegibility
+    {
+        double contrast;   // of the text's strongest pixel with the ground
+        int height;        // rows from the first to the last with a pixel half-way from the ground to that one
+    };
+
+    /** Text in an area of an opaque image whose other pixels are its ground: the ground is the
+        area's median pixel (by luminance) and the text's strongest pixel the one that contrasts
+        most with it, lighter or darker. Antialiased edges blend sRGB values, so half-way is
+        taken in those. */
+    inline TextLegibility measureText (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        area = area.getIntersection (image.getBounds());
+        std::vector<double> values;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                values.push_back (relativeLuminance (image.getPixelAt (x, y)));
+
+        if (values.empty())
+            return { 1.0, 0 };
+
+        auto sorted = values;
+        std::sort (sorted.begin(), sorted.end());
+        const auto ground = sorted[sorted.size() / 2];
+        const auto ratio = [ground] (double l) { return (juce::jmax (l, ground) + 0.05) / (juce::jmin (l, ground) + 0.05); };
+        const auto strongest = ratio (sorted.front()) > ratio (sorted.back()) ? sorted.front() : sorted.back();
+
+        const auto encoded = [] (double l) { return l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow (l, 1.0 / 2.4) - 0.055; };
+        const auto halfWay = 0.5 * (encoded (ground) + encoded (strongest));
+        const auto textSide = [&] (double l) { return strongest > ground ? encoded (l) >= halfWay : encoded (l) <= halfWay; };
+        auto first = area.getBottom(), last = area.getY() - 1;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (textSide (values[(size_t) ((y - area.getY()) * area.getWidth() + x - area.getX())]))
+                {
+                    first = juce::jmin (first, y);
+                    last = juce::jmax (last, y);
+                }
+
+        return { ratio (strongest), juce::jmax (0, last - first + 1) };
+    }
 }
 
 namespace guitest

@@ -123,6 +123,11 @@ namespace host
                            },
                            0);
 
+        return grabScreenAsShown (area);
+    }
+
+    juce::Image SyntheticInput::grabScreenAsShown (juce::Rectangle<int> area)
+    {
         juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
 
         auto* screen = GetDC (nullptr);

@@ -2,6 +2,8 @@
 
 #include "PluginEditor.h"
 
+#include "GuiTestHelpers.h"
+
 namespace
 {
     struct OpenEditor
@@ -76,6 +78,52 @@ namespace
 
         for (size_t i = 0; i < actual.size(); ++i)
             EXPECT_EQ (actual[i].bounds, expected[i]) << actual[i].what;
+    }
+
+    /** A text drawn into the main picture, and an area of that picture (in its own pixels) that
+        holds part of the text and its ground, and nothing else. */
+    struct PictureText
+    {
+        juce::String what;
+        juce::Rectangle<int> area;
+    };
+
+    std::vector<PictureText> textsOfThePictures()
+    {
+        std::vector<PictureText> texts;
+
+        // A button's word lies above the indicator strip along the bottom of its plate.
+        const auto wordOf = [] (juce::Rectangle<int> button)
+        {
+            return button.reduced (10, 0).withTop (button.getY() + 8).withBottom (button.getBottom() - 19);
+        };
+
+        texts.push_back ({ "Classic button", wordOf (EditorDesign::modeButtons[0]) });
+        texts.push_back ({ "Passive button", wordOf (EditorDesign::modeButtons[1]) });
+        texts.push_back ({ "Combo button", wordOf (EditorDesign::modeButtons[2]) });
+        texts.push_back ({ "Analog button", wordOf (EditorDesign::analogButton) });
+
+        // The captions' middle part, clear of the rules beside them.
+        for (const auto& [name, knob] : { std::pair { "Frequency", EditorDesign::frequencyKnob },
+                                          std::pair { "Boost", EditorDesign::boostKnob },
+                                          std::pair { "Input Gain", EditorDesign::inputGainKnob } })
+            texts.push_back ({ juce::String (name) + " caption", { knob.x + knob.size / 4, knob.y - 50, knob.size / 2, 47 } });
+
+        // The scale's figures every 6 dB from 0 to -66, right-aligned left of the well's ticks,
+        // and the unit under them.
+        const auto& well = EditorDesign::meterWell;
+        const auto column = juce::Range<int> (well.getX() - 56, well.getX() - 12);
+
+        for (int db = 0; db > -72; db -= 6)
+        {
+            const auto y = juce::roundToInt ((float) db / -72.0f * (float) well.getHeight());
+            texts.push_back ({ "meter figure " + juce::String (db), { column.getStart(), juce::jmax (0, y - 16), column.getLength(), 32 } });
+        }
+
+        texts.push_back ({ "meter unit", { column.getStart(), well.getBottom() - 40, column.getLength(), 40 } });
+        texts.push_back ({ "product name", { well.getX() / 2 - 100, 742, 200, 36 } });
+        texts.push_back ({ "maker's name", { well.getX() / 2 - 100, 780, 200, 42 } });
+        return texts;
     }
 
     void writePng (const juce::Image& image, const juce::File& file)
@@ -377,44 +425,32 @@ TEST_F (EditorFixture, OpeningAndClosingManyTimesLeavesNothingBehind)
     EXPECT_EQ (processor.getActiveEditor(), nullptr);
 }
 
-// The meter scale and the maker's name are part of the background picture, which the editor
-// shows at less than half its size by default; their letters must stay at least 6 pixels high
-// there (text of about 9 pixels).
-TEST_F (EditorFixture, TextOfTheBackgroundPictureIsLegibleAtTheDefaultSize)
+// Every text drawn into the pictures, as the editor shows it at its default size, where a design
+// pixel is less than half a screen pixel: the words on the mode and Analog buttons, lit and unlit,
+// the knob captions, the meter scale and the product and maker's names. Each must read at 4.5 : 1
+// against its ground, with capitals and figures at least 9 pixels high.
+TEST_F (EditorFixture, TextOfThePicturesIsLegibleAtTheDefaultSize)
 {
-    OpenEditor editor (processor);
-    ASSERT_EQ (editor->getHeight(), 455);
-    const auto& picture = editor->backgroundImage;
+    const auto texts = textsOfThePictures();
+    const char* const modeNames[] = { "Classic", "Passive", "Combo" };
 
-    // Height in picture pixels of the light ink (text) in the area.
-    const auto inkHeight = [&picture] (juce::Rectangle<int> area)
+    // Each mode once, Analog on with one of them: every button's word is seen lit and unlit.
+    for (int mode = 0; mode < 3; ++mode)
     {
-        auto top = area.getBottom(), bottom = area.getY();
+        testsupport::setPlainValue (processor.valueTreeState, ParamIDs::Mode_ID, (float) mode);
+        testsupport::setPlainValue (processor.valueTreeState, ParamIDs::Analog_ID, mode == 1 ? 1.0f : 0.0f);
+        OpenEditor editor (processor);
+        ASSERT_EQ (editor->getHeight(), 455);
 
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                if (picture.getPixelAt (x, y).getPerceivedBrightness() > 0.3f)
-                {
-                    top = juce::jmin (top, y);
-                    bottom = juce::jmax (bottom, y + 1);
-                }
+        const auto shot = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        const auto origin = editor->background.getPosition().toFloat();
 
-        return juce::jmax (0, bottom - top);
-    };
-
-    // The figure -36, halfway down the meter, left of its well and its ticks; the maker's name
-    // under the product name.
-    const auto meterX = editor->peakMeter.getX() / editor->scale;
-    const auto middle = picture.getHeight() / 2;
-    const std::pair<const char*, juce::Rectangle<int>> texts[] = {
-        { "meter figure", { (int) meterX - 60, middle - 25, 48, 50 } },
-        { "maker's name", { picture.getWidth() / 2 - 140, 785, 160, picture.getHeight() - 785 } },
-    };
-
-    for (const auto& [what, area] : texts)
-    {
-        const auto height = (float) inkHeight (area) * editor->scale;
-        EXPECT_GE (height, 6.0f) << what << ": " << height << " pixels at the default size";
+        for (const auto& text : texts)
+        {
+            const auto measured = guitest::measureText (shot, (text.area.toFloat() * editor->scale + origin).toNearestInt());
+            EXPECT_GE (measured.contrast, 4.5) << text.what << " with " << modeNames[mode] << " selected";
+            EXPECT_GE (measured.height, 9) << text.what << " with " << modeNames[mode] << " selected";
+        }
     }
 }
 

@@ -342,6 +342,42 @@ TEST_F (PresetManagerNaming, SaveShowsThePromptInPlaceOfTheList)
     EXPECT_TRUE (log.empty());
 }
 
+// The prompt opens selected; under every look-and-feel the bar may be drawn with (the editor
+// themes it with a header colour only, which leaves JUCE's pale highlight and its white text) it
+// must read at 4.5 : 1 on a selection that still shows on the white field, with the focus (the
+// highlight at full strength) and without it (at half strength, as painted here).
+TEST_F (PresetManagerNaming, SelectedPromptReadsOnItsHighlight)
+{
+    juce::LookAndFeel_V4 juceDefault;
+    MyLookAndFeelV2 themedLikeTheEditor;
+    themedLikeTheEditor.setHeaderColor (juce::Colour (0xff6acbff), juce::Colours::black);
+    MyLookAndFeel darkHighlight;
+    darkHighlight.setHighlightColor (juce::Colour (0xff254759));
+
+    for (const auto& [what, lookAndFeel] : { std::pair<const char*, juce::LookAndFeel*> { "JUCE's default", &juceDefault },
+                                             std::pair<const char*, juce::LookAndFeel*> { "header colour only", &themedLikeTheEditor },
+                                             std::pair<const char*, juce::LookAndFeel*> { "dark highlight", &darkHighlight } })
+    {
+        SCOPED_TRACE (what);
+        manager.setLookAndFeel (lookAndFeel);
+        auto* editor = openNameField (manager);
+        ASSERT_NE (editor, nullptr);
+        ASSERT_EQ (editor->getHighlightedRegion().getLength(), editor->getTotalNumChars());
+
+        const auto field = editor->findColour (juce::TextEditor::backgroundColourId);
+        const auto focused = field.overlaidWith (editor->findColour (juce::TextEditor::highlightColourId));
+        EXPECT_GE (guitest::contrastRatio (editor->findColour (juce::TextEditor::highlightedTextColourId), focused), 4.5);
+        EXPECT_GE (guitest::contrastRatio (focused, field), 1.2) << "the selection shows";
+
+        const auto shot = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        const auto text = editor->getTextBounds ({ 0, editor->getTotalNumChars() }).getBounds();
+        EXPECT_GE (guitest::measureText (shot, text).contrast, 4.5) << "without the focus";
+
+        pressKey (*editor, juce::KeyPress::escapeKey);
+        manager.setLookAndFeel (nullptr);
+    }
+}
+
 TEST_F (PresetManagerNaming, TypedNamesStayInsideThePresetFolder)
 {
     struct Case { juce::String typed; juce::String savedAs; };

@@ -7,6 +7,9 @@ target_compile_definitions(Vendrake3Host PRIVATE
     VENDRAKE3_STANDALONE_APP="$<GENEX_EVAL:$<TARGET_PROPERTY:Vendrake3_Standalone,JUCE_PLUGIN_ARTEFACT_FILE>>")
 add_dependencies(Vendrake3Host Vendrake3_Standalone)
 
+# The version resources of the plug-in and the app are read as Windows reads them.
+target_link_libraries(Vendrake3Host PRIVATE version)
+
 # The plug-in's copy of JUCE logs its assertions with OutputDebugString, which Wine prints on its
 # seh channel: shown, the output check sees them.
 set(vendrake3_wine_debug_output "WINEDEBUG=set:-all,warn+seh")
@@ -56,4 +59,13 @@ foreach(case ValuesSet ValuesMissing)
         LABELS "windows;host"
         RESOURCE_LOCK wine_registry
         FAIL_REGULAR_EXPRESSION "${vendrake3_host_fail_output}")
+endforeach()
+
+# The shipped binaries carry no debug sections and no symbol table.
+foreach(binary Vendrake3_VST3 Vendrake3_Standalone)
+    add_test(NAME WindowsPackage.${binary}IsStripped COMMAND "${CMAKE_OBJDUMP}" --section-headers --syms "$<TARGET_FILE:${binary}>")
+    set_tests_properties(WindowsPackage.${binary}IsStripped PROPERTIES
+        LABELS "windows"
+        PASS_REGULAR_EXPRESSION "SYMBOL TABLE:[\r\n]+no symbols"
+        FAIL_REGULAR_EXPRESSION "\\.debug_")
 endforeach()

@@ -56,6 +56,19 @@ namespace MyPresetManagerHelpers
         sortByPathIgnoringCase (found);
         return found;
     }
+
+    // Contrast of two opaque colours as the accessibility guidelines define it, from 1 to 21.
+    double contrastRatio (juce::Colour a, juce::Colour b)
+    {
+        const auto luminance = [] (juce::Colour c)
+        {
+            const auto linear = [] (float v) { return v <= 0.04045f ? v / 12.92 : std::pow ((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * linear (c.getFloatRed()) + 0.7152 * linear (c.getFloatGreen()) + 0.0722 * linear (c.getFloatBlue());
+        };
+
+        const auto la = luminance (a), lb = luminance (b);
+        return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+    }
 }
 
 MyPresetManager::MyPresetManager()
@@ -297,11 +310,36 @@ void MyPresetManager::stepTo (int id)
 //==============================================================================
 void MyPresetManager::showNameField()
 {
+    setNameFieldSelectionColours();
     presetNameLabel.setText ("Enter Preset Name", juce::dontSendNotification);
     presetNameLabel.setVisible (true);
     presetBox.setVisible (false);
     presetNameLabel.setEditable (true, false, false);
     presetNameLabel.showEditor();
+}
+
+void MyPresetManager::setNameFieldSelectionColours()
+{
+    // The prompt opens selected, so it must read on the selection: it keeps the field's text
+    // colour there, and the selection is the look-and-feel's highlight over the field, moved
+    // towards the field's colour as far as the text needs. The text editor draws the selection
+    // at half strength while it lacks the focus, which lies between the two.
+    constexpr double minimumContrast = 4.5;
+    const auto field = presetNameLabel.findColour (juce::Label::backgroundWhenEditingColourId);
+    const auto text = presetNameLabel.findColour (juce::Label::textWhenEditingColourId);
+    const auto highlight = field.overlaidWith (presetNameLabel.getLookAndFeel().findColour (juce::TextEditor::highlightColourId));
+    auto selection = field;
+
+    for (int step = 0; step <= 10; ++step)
+    {
+        selection = highlight.interpolatedWith (field, (float) step / 10.0f);
+
+        if (MyPresetManagerHelpers::contrastRatio (text, selection) >= minimumContrast)
+            break;
+    }
+
+    presetNameLabel.setColour (juce::TextEditor::highlightColourId, selection);
+    presetNameLabel.setColour (juce::TextEditor::highlightedTextColourId, text);
 }
 
 void MyPresetManager::showPresetList()

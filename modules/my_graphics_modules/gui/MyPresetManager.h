@@ -108,6 +108,7 @@ private:
     void showHintOnHover (Widget& widget, std::function<juce::String()> text);
 
     void showNameField();
+    void setNameFieldSelectionColours();
     void showPresetList();
     void savePresetUnderTypedName();
     void stepTo (int id);

@@ -18,10 +18,11 @@ namespace palette
     const juce::Colour base { 0xff254759 };
     const juce::Colour analog { 0xffffb54a };
 
-    // Neutral greys with a trace of the base hue.
+    // Neutral greys with a trace of the base hue. Every text is at least 4.5 : 1 against the
+    // panel or plate it sits on, as the editor shows it at its default size.
     const juce::Colour caption { 0xff8fa4b3 };
-    const juce::Colour dimText { 0xff5f717e };
-    const juce::Colour scaleText { 0xff8497a5 };
+    const juce::Colour unlitText { 0xff8b9aa6 };
+    const juce::Colour scaleText { 0xff8fa2b0 };
     const juce::Colour scaleTick { 0xff5b7080 };
     const juce::Colour maker { 0xff7d92a3 };
 }
@@ -67,10 +68,10 @@ namespace layout
     using EditorDesign::meterWell;
     constexpr float meterFloorDb = -72.0f;
 
-    // Text heights in design pixels. The editor opens at 650 x 455, where a design pixel is 0.48
-    // of a screen pixel; these stay about 9 screen pixels high there.
-    constexpr float scaleFigureHeight = 20.0f;
-    constexpr float makerHeight = 20.0f;
+    // Height of the capitals and figures of every text in the pictures, in design pixels. The
+    // editor opens at 650 x 455, where a design pixel is 0.48 of a screen pixel: 9.6 pixels
+    // there.
+    constexpr float capHeight = 20.0f;
 
     constexpr int width = 1347;
     constexpr int mainHeight = 826;

@@ -10,7 +10,7 @@ namespace
     constexpr float cornerRadius = 10.0f;
 
     juce::Image drawButton (const Fonts& fonts, int width, int height, const juce::String& word,
-                            juce::Colour light, bool on, float textHeight)
+                            juce::Colour light, bool on)
     {
         Canvas canvas (width, height);
         const auto plate = juce::Rectangle<float> ((float) width, (float) height).reduced (margin);
@@ -18,10 +18,10 @@ namespace
         juce::Path plateShape;
         plateShape.addRoundedRectangle (plate, cornerRadius);
 
-        // Word a little above the middle, an indicator strip below it.
-        const auto baseline = plate.getCentreY() + textHeight * 0.36f - 3.0f;
-        const auto text = textPath (word, fonts.get (true, textHeight), 0.20f, plate.getCentreX(), baseline);
+        // An indicator strip along the bottom, the word centred in the plate above it.
         const juce::Rectangle<float> led (plate.getCentreX() - 17.0f, plate.getBottom() - 11.0f, 34.0f, 3.0f);
+        const auto baseline = 0.5f * (plate.getY() + led.getY() + layout::capHeight);
+        const auto text = textPath (word, fonts.withCapHeight (true, layout::capHeight), 0.12f, plate.getCentreX(), baseline);
 
         // Drop shadow under the plate.
         {
@@ -84,7 +84,7 @@ namespace
 
         canvas.draw ([&] (juce::Graphics& g)
         {
-            g.setColour (on ? mix (light, juce::Colours::white, 0.30f) : palette::dimText);
+            g.setColour (on ? mix (light, juce::Colours::white, 0.30f) : palette::unlitText);
             g.fillPath (text);
 
             g.setColour (on ? mix (light, juce::Colours::white, 0.45f) : juce::Colour (0xff222d35));
@@ -100,11 +100,11 @@ void drawButtons (const Fonts& fonts, ImageSet& images)
     for (const auto& mode : modes())
         for (const auto on : { true, false })
             images["button_" + mode.name + (on ? "_on" : "_off")]
-                = drawButton (fonts, layout::modeButtonWidth, layout::modeButtonHeight, mode.label, mode.colour, on, 20.0f);
+                = drawButton (fonts, layout::modeButtonWidth, layout::modeButtonHeight, mode.label, mode.colour, on);
 
     for (const auto on : { true, false })
         images[juce::String ("button_analog") + (on ? "_on" : "_off")]
-            = drawButton (fonts, layout::analogButtonWidth, layout::analogButtonHeight, "ANALOG", palette::analog, on, 17.0f);
+            = drawButton (fonts, layout::analogButtonWidth, layout::analogButtonHeight, "ANALOG", palette::analog, on);
 }
 
 } // namespace art

@@ -9,6 +9,16 @@ juce::Font Fonts::get (bool isBold, float height) const
     return juce::Font (isBold ? bold : regular).withHeight (height);
 }
 
+juce::Font Fonts::withCapHeight (bool isBold, float capHeight) const
+{
+    constexpr float reference = 100.0f;
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (get (isBold, reference), "H", 0.0f, 0.0f);
+    juce::Path h;
+    glyphs.createPath (h);
+    return get (isBold, reference * capHeight / h.getBounds().getHeight());
+}
+
 Fonts loadFonts (const juce::File& folder)
 {
     // The typefaces may keep pointing at the file data, so it lives as long as the program.

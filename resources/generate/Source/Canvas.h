@@ -15,6 +15,9 @@ struct Fonts
     juce::Typeface::Ptr regular, bold;
 
     juce::Font get (bool isBold, float height) const;
+
+    // The font whose capitals (and figures, which are as high) stand capHeight pixels in ink.
+    juce::Font withCapHeight (bool isBold, float capHeight) const;
     bool isValid() const { return regular != nullptr && bold != nullptr; }
 };
 

@@ -42,15 +42,16 @@ namespace
 
 
     // Caption over a knob with short fading rules on either side.
-    void drawCaption (Canvas& canvas, const Fonts& fonts, const juce::String& text, float centreX, float baseline, float height)
+    void drawCaption (Canvas& canvas, const Fonts& fonts, const juce::String& text, float centreX, float baseline)
     {
-        const auto path = textPath (text, fonts.get (true, height), 0.24f, centreX, baseline);
+        const auto capHeight = layout::capHeight;
+        const auto path = textPath (text, fonts.withCapHeight (true, capHeight), 0.14f, centreX, baseline);
         const auto ink = path.getBounds();
 
         canvas.draw ([&] (juce::Graphics& g)
         {
             const auto y = ink.getCentreY();
-            const auto gap = height * 0.75f, length = height * 2.2f;
+            const auto gap = capHeight * 0.8f, length = capHeight * 1.2f;
 
             for (const auto side : { -1.0f, 1.0f })
             {
@@ -90,11 +91,10 @@ namespace
                 g.fillRect (juce::Rectangle<float> (well.getX() + 2.0f, std::round (dbToY ((float) db)), well.getWidth() - 2.0f, 1.0f));
             }
 
-            // Scale beside the well: a tick and a figure for 0 to -66 dB. The editor usually shows
-            // the picture at about half its size, so the figures are drawn large enough to stay
-            // legible there (about 9 pixels high at 650 x 455).
-            const auto font = fonts.get (false, layout::scaleFigureHeight);
-            const auto tickLength = 7.0f, tickGap = 3.0f;
+            // Scale beside the well: a tick and a figure for 0 to -66 dB, the figures as high as every
+            // other text. Short ticks leave the figures clear of the Input Gain knob's ticks.
+            const auto font = fonts.withCapHeight (false, layout::capHeight);
+            const auto tickLength = 6.0f, tickGap = 2.0f;
             const auto figureRight = well.getX() - tickLength - 2.0f * tickGap;
 
             for (int db = 0; db > (int) layout::meterFloorDb; db -= 6)
@@ -117,7 +117,7 @@ namespace
             }
 
             const auto unit = textPath ("dB", font, 0.05f, 0.0f, 0.0f);
-            g.setColour (palette::scaleText.withMultipliedAlpha (0.8f));
+            g.setColour (palette::scaleText);
             g.fillPath (unit, juce::AffineTransform::translation (figureRight - unit.getBounds().getRight(),
                                                                   (float) layout::mainHeight - 10.0f));
         });
@@ -125,18 +125,18 @@ namespace
 
     void drawBranding (Canvas& canvas, const Fonts& fonts)
     {
-        // The maker's name is set as large as the editor's smallest text at half size, so that it
-        // stays legible in a window of 650 x 455.
+        // The product's and the maker's names, both as high as every other text.
         const auto centreX = (float) layout::meterWell.getX() * 0.5f;
-        const auto name = textPath ("VENDRAKE", fonts.get (true, 25.0f), 0.42f, 0.0f, 0.0f);
-        const auto three = textPath ("3", fonts.get (true, 25.0f), 0.0f, 0.0f, 0.0f);
-        const auto maker = textPath ("KELMOR", fonts.get (true, layout::makerHeight), 0.5f, centreX, 806.0f);
+        const auto font = fonts.withCapHeight (true, layout::capHeight);
+        const auto name = textPath ("VENDRAKE", font, 0.42f, 0.0f, 0.0f);
+        const auto three = textPath ("3", font, 0.0f, 0.0f, 0.0f);
+        const auto maker = textPath ("KELMOR", font, 0.36f, centreX, 808.0f);
 
         // The name and the figure as one line, centred together.
-        const auto gap = 21.0f;
+        const auto gap = 32.0f;
         const auto total = name.getBounds().getWidth() + gap + three.getBounds().getWidth();
         const auto left = centreX - total * 0.5f;
-        const auto baseline = 774.0f;
+        const auto baseline = 770.0f;
         const auto nameAt = juce::AffineTransform::translation (left - name.getBounds().getX(), baseline);
         const auto threeAt = juce::AffineTransform::translation (left + name.getBounds().getWidth() + gap - three.getBounds().getX(), baseline);
 
@@ -189,11 +189,7 @@ namespace
             drawSeat (canvas, knob.valueText.toFloat().reduced (18.0f, 8.0f), 10.0f, 0.8f);
 
         for (const auto& knob : layout::knobs())
-        {
-            const auto big = knob.size > 400;
-            drawCaption (canvas, fonts, knob.caption, (float) knob.x + (float) knob.size * 0.5f,
-                         (float) knob.y - (big ? 13.0f : 12.0f), big ? 21.0f : 17.5f);
-        }
+            drawCaption (canvas, fonts, knob.caption, (float) knob.x + (float) knob.size * 0.5f, (float) knob.y - 12.0f);
 
         drawBranding (canvas, fonts);
         drawMeterWell (canvas, fonts);
