@@ -186,6 +186,7 @@ public:
     MyABButton abBar;
     vectorBtn undoButton, redoButton;
     juce::TooltipWindow tooltipWindow;
+    MyRepaintPump repaintPump;          // where the system reports no vertical blanks (Wine)
     juce::Label hintLabel;
     juce::Label notesTitleLabel;
     juce::TextEditor notesEditor;

@@ -374,7 +374,8 @@ namespace
 
         juce::Image grab (juce::Rectangle<int> onEditor) const
         {
-            return input.grabScreen (juce::Desktop::getInstance().getDisplays().logicalToPhysical (editor->localAreaToGlobal (onEditor)));
+            // As shown, without forcing a redraw: the editor's own repaints must reach the screen.
+            return input.grabScreenAsShown (juce::Desktop::getInstance().getDisplays().logicalToPhysical (editor->localAreaToGlobal (onEditor)));
         }
     };
 }
