@@ -306,13 +306,17 @@ void MyIIRFilter2<SampleType>::prepare (const juce::dsp::ProcessSpec& spec)
 
     {
         const juce::SpinLock::ScopedLockType lock (coefficientLock);
-        const auto rate = (float) spec.sampleRate;
 
-        if (coefficients.sampleRate >= 1.0)
-            coefficients.sampleRate = rate;
+        if (MySampleRates::isUsable (spec.sampleRate))
+        {
+            const auto rate = (float) spec.sampleRate;
 
-        if (oversampledCoefficients.sampleRate >= 1.0)
-            oversampledCoefficients.sampleRate = 4.0f * rate;
+            if (coefficients.sampleRate >= 1.0)
+                coefficients.sampleRate = rate;
+
+            if (oversampledCoefficients.sampleRate >= 1.0)
+                oversampledCoefficients.sampleRate = 4.0f * rate;
+        }
 
         coefficients.calculateCoeff();
         copyRunningSet();

@@ -183,8 +183,9 @@ public:
 
     MyIIRFilter2();
 
-    /** Tunes to spec.sampleRate, sizes the per-channel state for spec.numChannels, applies the
-        coefficients and clears the state. */
+    /** Tunes to spec.sampleRate (an unusable rate, see MySampleRates, keeps the previous one),
+        sizes the per-channel state for spec.numChannels, applies the coefficients and clears the
+        state. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Filters the block in place: every prepared channel when channelIndex is -1, otherwise only

@@ -185,11 +185,16 @@ struct MyPianoNoteLogic
 
     static void setCurrentPlaybackSampleRate (Synth& s, double rate)
     {
-        // Zero, negative and NaN rates would give every voice an infinite or undefined step.
-        if (! (rate > 0.0) || rate == s.sampleRate)
+        // Far outside the usable range every voice would get an infinite or undefined step, or
+        // one that never ends a note.
+        if (! MySampleRates::isUsable (rate))
             return;
 
         const juce::ScopedLock sl (s.lock);
+
+        if (rate == s.sampleRate)
+            return;
+
         s.allNotesOff (0, false);
         s.sampleRate = rate;
 

@@ -322,11 +322,16 @@ void MySynthesizer::handleProgramChange (int, int) {}
 
 void MySynthesizer::setCurrentPlaybackSampleRate (double newRate)
 {
-    // A rate of zero, a negative one or a NaN would give every voice an infinite pitch ratio.
-    if (! (newRate > 0.0) || newRate == sampleRate)
+    // Far outside the usable range every voice would get an infinite or undefined pitch ratio,
+    // or one that never ends a note.
+    if (! MySampleRates::isUsable (newRate))
         return;
 
     const juce::ScopedLock sl (lock);
+
+    if (newRate == sampleRate)
+        return;
+
     allNotesOff (0, false);
     sampleRate = newRate;
 
