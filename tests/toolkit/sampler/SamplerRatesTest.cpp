@@ -50,3 +50,45 @@ TEST (SampleRates, VoicesAndEnvelopesKeepTheirRateWhenGivenAnUnusableOne)
         EXPECT_EQ (envelope.releaseCoeff, MyVoiceEnvelope::coefficientFor (envelope.releaseMs, 48000.0)) << bad;
     }
 }
+
+TEST (SampleRates, PianosStayFiniteAtVeryHighRates)
+{
+    // The lowest key at velocity 100: its EQ band sits at the note's fundamental (8.2 Hz), where
+    // at these rates the rounded coefficients of the band have a pole outside the unit circle.
+    for (const auto playbackRate : { 768000.0, 1536000.0 })
+    {
+        MyRAMPianoSynthesizer ram;
+        MyMemoryMappedPianoSynthesizer mapped;
+        ram.addVoice();
+        mapped.addVoice();
+        ram.setCurrentPlaybackSampleRate (playbackRate);
+        mapped.setCurrentPlaybackSampleRate (playbackRate);
+        ram.addSound (samplertest::makePianoSound (0));
+
+        auto mappedSound = samplertest::makePianoSound<MyMemoryMappedPianoSound> (0);
+        mappedSound->preloadedLength = mappedSound->length;
+        mapped.addSound (mappedSound);
+
+        juce::MidiBuffer noteOn;
+        noteOn.addEvent (juce::MidiMessage::noteOn (1, 0, (juce::uint8) 100), 0);
+        juce::AudioBuffer<float> out (2, 512), send (2, 512);
+        bool ramFinite = true, mappedFinite = true;
+
+        for (int block = 0; block * 512 < (int) playbackRate; ++block)
+        {
+            const auto& midi = block == 0 ? noteOn : juce::MidiBuffer();
+            out.clear();
+            ram.renderNextBlock (out, midi, 0, 512);
+            ramFinite = ramFinite && testsupport::allFinite (out) && out.getMagnitude (0, 512) < 10.0f;
+
+            out.clear();
+            send.clear();
+            mapped.renderNextBlock (out, send, midi, 0, 512);
+            mappedFinite = mappedFinite && testsupport::allFinite (out) && out.getMagnitude (0, 512) < 10.0f;
+        }
+
+        EXPECT_TRUE (ram.getVoice (0)->isVoiceActive()) << playbackRate;
+        EXPECT_TRUE (ramFinite) << playbackRate;
+        EXPECT_TRUE (mappedFinite) << playbackRate;
+    }
+}
