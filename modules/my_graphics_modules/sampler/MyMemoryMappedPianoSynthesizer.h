@@ -153,7 +153,6 @@ protected:
 
     juce::OwnedArray<MyMemoryMappedPianoVoice> voices;
     juce::ReferenceCountedArray<MyMemoryMappedPianoSound> sounds;
-    juce::Array<MyMemoryMappedPianoVoice*> stealCandidates;
 
 private:
     struct Rules;

@@ -21,8 +21,8 @@
       sustain pedal's exceptions.
 
     Every handler takes the synthesiser's lock; the lock is re-entrant, as the handlers call one
-    another. Nothing here allocates: stealing sorts into a list sized when voices are added, and
-    note and pedal sets stay inside their preallocated bits (notes 0 to 127, channel 1).
+    another. Nothing here allocates: stealing keeps its few candidates on the stack, and note and
+    pedal sets stay inside their preallocated bits (notes 0 to 127, channel 1).
 */
 namespace MyPianoRanges
 {
@@ -164,13 +164,12 @@ struct MyPianoNoteLogic
         s.sustainPedalsDown.clear();
     }
 
-    /** A new voice at the synthesiser's rate, with room for it in the stealing list. */
+    /** A new voice at the synthesiser's rate. */
     static Voice* addVoice (Synth& s)
     {
         const juce::ScopedLock sl (s.lock);
         auto* voice = s.voices.add (std::make_unique<Voice>());
         voice->setCurrentPlaybackSampleRate (s.sampleRate);
-        s.stealCandidates.ensureStorageAllocated (s.voices.size());
         return voice;
     }
 
@@ -217,7 +216,7 @@ struct MyPianoNoteLogic
     /** Quietest first, sparing the lowest and the highest held notes. */
     static Voice* findVoiceToSteal (Synth& s, int note)
     {
-        return MyVoiceStealing::choose (s.voices, s.stealCandidates, note,
+        return MyVoiceStealing::choose (s.voices, note,
                                         [] (const Voice&) { return true; },
                                         [] (const Voice& a, const Voice& b) { return a.getLevel() < b.getLevel(); });
     }

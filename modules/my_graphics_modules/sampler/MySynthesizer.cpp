@@ -71,7 +71,6 @@ MySynthesizerVoice* MySynthesizer::addVoice (std::unique_ptr<MySynthesizerVoice>
     if (sampleRate > 0.0)
         voice->setCurrentPlaybackSampleRate (sampleRate);
 
-    stealCandidates.ensureStorageAllocated (voices.size() + 1);
     return voices.add (voice.release());
 }
 
@@ -365,7 +364,7 @@ MySynthesizerVoice* MySynthesizer::findFreeVoice (MySynthesizerSound* sound, int
 MySynthesizerVoice* MySynthesizer::findVoiceToSteal (MySynthesizerSound* sound, int, int note)
 {
     // Oldest first.
-    return MyVoiceStealing::choose (voices, stealCandidates, note,
+    return MyVoiceStealing::choose (voices, note,
                                     [sound] (MySynthesizerVoice& voice) { return voice.canPlaySound (sound); },
                                     [] (const MySynthesizerVoice& a, const MySynthesizerVoice& b) { return a.wasStartedBefore (b); });
 }

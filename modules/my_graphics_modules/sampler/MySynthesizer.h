@@ -156,8 +156,5 @@ private:
     template <typename SampleType>
     void renderBlock (juce::AudioBuffer<SampleType>&, const juce::MidiBuffer&, int startSample, int numSamples);
 
-    // Scratch list of findVoiceToSteal, sized for every voice when a voice is added.
-    juce::Array<MySynthesizerVoice*> stealCandidates;
-
     JUCE_DECLARE_NON_COPYABLE (MySynthesizer)
 };
