@@ -34,6 +34,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 // DSP building blocks: no GUI, used on the audio thread.
+#include "dsp/MySampleRates.h"
 #include "dsp/MyFloatLanes.h"
 #include "dsp/MyIIRFilter.h"
 #include "dsp/Distortion2.h"

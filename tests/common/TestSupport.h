@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace testsupport
 {
     /** Every JUCE assertion that fires during a test fails that test, unless the test holds an
@@ -26,6 +28,20 @@ namespace testsupport
                     return false;
 
         return true;
+    }
+
+    /** The distance of two floats in units in the last place: how many representable floats lie
+        between them. */
+    inline juce::int64 ulpDistance (float a, float b)
+    {
+        const auto ordered = [] (float f)
+        {
+            juce::int32 bits;
+            std::memcpy (&bits, &f, sizeof (bits));
+            return bits < 0 ? (juce::int64) std::numeric_limits<juce::int32>::min() - bits : (juce::int64) bits;
+        };
+
+        return std::abs (ordered (a) - ordered (b));
     }
 
     struct AllowAssertions

@@ -119,20 +119,6 @@ namespace
         reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
         return buffer;
     }
-
-    /** The distance of two floats in units in the last place: how many representable floats lie
-        between them. */
-    juce::int64 ulpDistance (float a, float b)
-    {
-        const auto ordered = [] (float f)
-        {
-            juce::int32 bits;
-            std::memcpy (&bits, &f, sizeof (bits));
-            return bits < 0 ? (juce::int64) std::numeric_limits<juce::int32>::min() - bits : (juce::int64) bits;
-        };
-
-        return std::abs (ordered (a) - ordered (b));
-    }
 }
 
 TEST_F (CrossBuild, WindowsMatchesTheLinuxAudio)
@@ -165,7 +151,7 @@ TEST_F (CrossBuild, WindowsMatchesTheLinuxAudio)
                 const auto a = fromLinux.getSample (ch, i), b = windows.getSample (ch, i);
                 ASSERT_TRUE (std::isfinite (b)) << "channel " << ch << ", sample " << i;
 
-                const auto ulps = ulpDistance (a, b);
+                const auto ulps = testsupport::ulpDistance (a, b);
                 caseUlps = std::max (caseUlps, ulps);
                 largestDifference = std::max (largestDifference, std::abs ((double) a - (double) b));
                 differingSamples += ulps != 0 ? 1 : 0;

@@ -142,6 +142,42 @@ namespace MyIIRCoefficientDesigns
         return numerator / denominator;
     }
 
+    /** Whether both poles of 1 + a1 z^-1 + a2 z^-2 lie strictly inside the unit circle (the
+        stability triangle). Exact for float coefficients: 1 + a2 is exact in double. */
+    bool isInsideStabilityTriangle (double a1, double a2) noexcept
+    {
+        return std::abs (a2) < 1.0 && std::abs (a1) < 1.0 + a2;
+    }
+
+    /** a1 and a2 rounded to single precision. A stable set whose poles lie within a rounding step
+        of the unit circle (a low corner at a very high rate) can round onto or past it and then
+        grow without bound; such a set keeps a2 inside (-1, 1) and takes the float next to the
+        rounded a1, toward zero, that puts both poles back inside. Every other set is the plain
+        rounding. */
+    void roundFeedback (double a1, double a2, float& roundedA1, float& roundedA2) noexcept
+    {
+        roundedA1 = (float) a1;
+        roundedA2 = (float) a2;
+
+        if (isInsideStabilityTriangle (roundedA1, roundedA2) || ! isInsideStabilityTriangle (a1, a2))
+            return;
+
+        constexpr auto belowOne = 1.0f - std::numeric_limits<float>::epsilon() / 2.0f;
+        roundedA2 = juce::jlimit (-belowOne, belowOne, roundedA2);
+
+        const auto limit = 1.0 + (double) roundedA2;
+
+        if (std::abs ((double) roundedA1) >= limit)
+        {
+            auto magnitude = (float) limit;
+
+            if ((double) magnitude >= limit)
+                magnitude = std::nextafter (magnitude, 0.0f);
+
+            roundedA1 = std::copysign (magnitude, roundedA1);
+        }
+    }
+
     template <typename Target>
     void normalise (Target& t) noexcept
     {
@@ -306,13 +342,17 @@ void MyIIRFilter2<SampleType>::prepare (const juce::dsp::ProcessSpec& spec)
 
     {
         const juce::SpinLock::ScopedLockType lock (coefficientLock);
-        const auto rate = (float) spec.sampleRate;
 
-        if (coefficients.sampleRate >= 1.0)
-            coefficients.sampleRate = rate;
+        if (MySampleRates::isUsable (spec.sampleRate))
+        {
+            const auto rate = (float) spec.sampleRate;
 
-        if (oversampledCoefficients.sampleRate >= 1.0)
-            oversampledCoefficients.sampleRate = 4.0f * rate;
+            if (coefficients.sampleRate >= 1.0)
+                coefficients.sampleRate = rate;
+
+            if (oversampledCoefficients.sampleRate >= 1.0)
+                oversampledCoefficients.sampleRate = 4.0f * rate;
+        }
 
         coefficients.calculateCoeff();
         copyRunningSet();
@@ -382,8 +422,7 @@ void MyIIRFilter2<SampleType>::copyRunningSet() noexcept
     b0 = (SampleType) coefficients.b0;
     b1 = (SampleType) coefficients.b1;
     b2 = (SampleType) coefficients.b2;
-    a1 = (SampleType) coefficients.a1;
-    a2 = (SampleType) coefficients.a2;
+    MyIIRCoefficientDesigns::roundFeedback (coefficients.a1, coefficients.a2, a1, a2);
     outputGain = (SampleType) coefficients.outputGain;
     filterType = coefficients.type;
     dirty.store (false, std::memory_order_release);

@@ -183,8 +183,9 @@ public:
 
     MyIIRFilter2();
 
-    /** Tunes to spec.sampleRate, sizes the per-channel state for spec.numChannels, applies the
-        coefficients and clears the state. */
+    /** Tunes to spec.sampleRate (an unusable rate, see MySampleRates, keeps the previous one),
+        sizes the per-channel state for spec.numChannels, applies the coefficients and clears the
+        state. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Filters the block in place: every prepared channel when channelIndex is -1, otherwise only
@@ -277,7 +278,9 @@ public:
 
     std::vector<SampleType> x1, x2, y1, y2;
 
-    // The float set: the running set's normalised coefficients and output gain.
+    // The float set: the running set's normalised coefficients and output gain, rounded. Where
+    // the rounding would put a pole of a stable set on or outside the unit circle (very low
+    // corners at very high rates), a1 and a2 are the nearest floats that keep it inside.
     SampleType b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, outputGain { 1 };
 
     // Second stage of type 11. It starts as a pass-through, so a type-11 filter whose second

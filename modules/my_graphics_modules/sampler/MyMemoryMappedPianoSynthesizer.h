@@ -32,7 +32,8 @@ struct MyMemoryMappedPianoVoice : public MyPianoVoiceCore<MyMemoryMappedPianoSou
         with the voice's Q. */
     void startCrossfadeNote (int note, float noteVelocity, MyMemoryMappedPianoSound* sound, double startOffset);
 
-    /** Prepares every filter and the envelope for the rate; a rate not above 0 changes nothing. */
+    /** Prepares every filter and the envelope for the rate; an unusable rate (MySampleRates)
+        changes nothing. */
     void setCurrentPlaybackSampleRate (double rate);
 
     void setEqBand (double freqHz, double gainDb, double q) noexcept
@@ -152,7 +153,6 @@ protected:
 
     juce::OwnedArray<MyMemoryMappedPianoVoice> voices;
     juce::ReferenceCountedArray<MyMemoryMappedPianoSound> sounds;
-    juce::Array<MyMemoryMappedPianoVoice*> stealCandidates;
 
 private:
     struct Rules;

@@ -315,7 +315,7 @@ MyMemoryMappedPianoVoice::MyMemoryMappedPianoVoice()
 
 void MyMemoryMappedPianoVoice::setCurrentPlaybackSampleRate (double rate)
 {
-    if (! (rate > 0.0))
+    if (! MySampleRates::isUsable (rate))
         return;
 
     sampleRate = rate;

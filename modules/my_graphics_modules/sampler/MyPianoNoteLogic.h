@@ -21,8 +21,8 @@
       sustain pedal's exceptions.
 
     Every handler takes the synthesiser's lock; the lock is re-entrant, as the handlers call one
-    another. Nothing here allocates: stealing sorts into a list sized when voices are added, and
-    note and pedal sets stay inside their preallocated bits (notes 0 to 127, channel 1).
+    another. Nothing here allocates: stealing keeps its few candidates on the stack, and note and
+    pedal sets stay inside their preallocated bits (notes 0 to 127, channel 1).
 */
 namespace MyPianoRanges
 {
@@ -173,13 +173,12 @@ struct MyPianoNoteLogic
         s.sustainPedalsDown.clear();
     }
 
-    /** A new voice at the synthesiser's rate, with room for it in the stealing list. */
+    /** A new voice at the synthesiser's rate. */
     static Voice* addVoice (Synth& s)
     {
         const juce::ScopedLock sl (s.lock);
         auto* voice = s.voices.add (std::make_unique<Voice>());
         voice->setCurrentPlaybackSampleRate (s.sampleRate);
-        s.stealCandidates.ensureStorageAllocated (s.voices.size());
         return voice;
     }
 
@@ -194,11 +193,16 @@ struct MyPianoNoteLogic
 
     static void setCurrentPlaybackSampleRate (Synth& s, double rate)
     {
-        // Zero, negative and NaN rates would give every voice an infinite or undefined step.
-        if (! (rate > 0.0) || rate == s.sampleRate)
+        // Far outside the usable range every voice would get an infinite or undefined step, or
+        // one that never ends a note.
+        if (! MySampleRates::isUsable (rate))
             return;
 
         const juce::ScopedLock sl (s.lock);
+
+        if (rate == s.sampleRate)
+            return;
+
         s.allNotesOff (0, false);
         s.sampleRate = rate;
 
@@ -221,7 +225,7 @@ struct MyPianoNoteLogic
     /** Quietest first, sparing the lowest and the highest held notes. */
     static Voice* findVoiceToSteal (Synth& s, int note)
     {
-        return MyVoiceStealing::choose (s.voices, s.stealCandidates, note,
+        return MyVoiceStealing::choose (s.voices, note,
                                         [] (const Voice&) { return true; },
                                         [] (const Voice& a, const Voice& b) { return a.getLevel() < b.getLevel(); });
     }

@@ -121,7 +121,6 @@ protected:
 
     juce::OwnedArray<MyPianoVoice> voices;
     juce::ReferenceCountedArray<MyPianoSound> sounds;
-    juce::Array<MyPianoVoice*> stealCandidates;
 
 private:
     using Logic = MyPianoNoteLogic<MyPianoSynthesizer, MySixFilterPianoRules<MyPianoSynthesizer>>;

@@ -29,7 +29,7 @@ MySixFilterPianoVoice<SoundType>::MySixFilterPianoVoice()
 template <typename SoundType>
 void MySixFilterPianoVoice<SoundType>::setCurrentPlaybackSampleRate (double rate)
 {
-    if (! (rate > 0.0))
+    if (! MySampleRates::isUsable (rate))
         return;
 
     this->sampleRate = rate;

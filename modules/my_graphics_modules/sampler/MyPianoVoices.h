@@ -135,8 +135,8 @@ struct MySixFilterPianoVoice : public MyPianoVoiceCore<SoundType>
         attack attackMs (the sound's default attack when negative), tuning the six filters. */
     void startNote (int note, float noteVelocity, SoundType* sound, float attackMs, double startOffset);
 
-    /** Prepares the filters and the envelope for the rate; a rate that is not above 0 changes
-        nothing. */
+    /** Prepares the filters and the envelope for the rate; an unusable rate (MySampleRates)
+        changes nothing. */
     void setCurrentPlaybackSampleRate (double rate);
 
     MyIIRFilter2<float> filters[6];

@@ -94,7 +94,6 @@ protected:
 
     juce::OwnedArray<MyRAMPianoVoice> voices;
     juce::ReferenceCountedArray<MyRAMPianoSound> sounds;
-    juce::Array<MyRAMPianoVoice*> stealCandidates;
 
 private:
     struct Rules;

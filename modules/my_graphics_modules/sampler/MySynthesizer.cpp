@@ -71,7 +71,6 @@ MySynthesizerVoice* MySynthesizer::addVoice (std::unique_ptr<MySynthesizerVoice>
     if (sampleRate > 0.0)
         voice->setCurrentPlaybackSampleRate (sampleRate);
 
-    stealCandidates.ensureStorageAllocated (voices.size() + 1);
     return voices.add (voice.release());
 }
 
@@ -318,11 +317,16 @@ void MySynthesizer::handleProgramChange (int, int) {}
 
 void MySynthesizer::setCurrentPlaybackSampleRate (double newRate)
 {
-    // A rate of zero, a negative one or a NaN would give every voice an infinite pitch ratio.
-    if (! (newRate > 0.0) || newRate == sampleRate)
+    // Far outside the usable range every voice would get an infinite or undefined pitch ratio,
+    // or one that never ends a note.
+    if (! MySampleRates::isUsable (newRate))
         return;
 
     const juce::ScopedLock sl (lock);
+
+    if (newRate == sampleRate)
+        return;
+
     allNotesOff (0, false);
     sampleRate = newRate;
 
@@ -356,7 +360,7 @@ MySynthesizerVoice* MySynthesizer::findFreeVoice (MySynthesizerSound* sound, int
 MySynthesizerVoice* MySynthesizer::findVoiceToSteal (MySynthesizerSound* sound, int, int note)
 {
     // Oldest first.
-    return MyVoiceStealing::choose (voices, stealCandidates, note,
+    return MyVoiceStealing::choose (voices, note,
                                     [sound] (MySynthesizerVoice& voice) { return voice.canPlaySound (sound); },
                                     [] (const MySynthesizerVoice& a, const MySynthesizerVoice& b) { return a.wasStartedBefore (b); });
 }

@@ -49,7 +49,12 @@ public:
     /** Adds the voice's output to the region. */
     virtual void renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) = 0;
 
-    virtual void setCurrentPlaybackSampleRate (double newRate)  { currentSampleRate = newRate; }
+    /** Stores the rate; an unusable one (MySampleRates) is refused. */
+    virtual void setCurrentPlaybackSampleRate (double newRate)
+    {
+        if (MySampleRates::isUsable (newRate))
+            currentSampleRate = newRate;
+    }
     virtual bool isPlayingChannel (int channel) const           { return currentPlayingMidiChannel == channel; }
 
     bool wasStartedBefore (const MySynthesizerVoice& other) const noexcept  { return noteOnTime < other.noteOnTime; }
@@ -167,9 +172,6 @@ protected:
 private:
     template <typename SampleType>
     void renderBlock (juce::AudioBuffer<SampleType>&, const juce::MidiBuffer&, int startSample, int numSamples);
-
-    // Scratch list of findVoiceToSteal, sized for every voice when a voice is added.
-    juce::Array<MySynthesizerVoice*> stealCandidates;
 
     JUCE_DECLARE_NON_COPYABLE (MySynthesizer)
 };

@@ -1,6 +1,7 @@
 void MyVoiceEnvelope::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    sampleRate = spec.sampleRate;
+    if (MySampleRates::isUsable (spec.sampleRate))
+        sampleRate = spec.sampleRate;
 
     if (spec.numChannels > 0)
         levels.resize ((size_t) spec.numChannels);

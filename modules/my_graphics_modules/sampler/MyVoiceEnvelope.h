@@ -11,7 +11,8 @@
 class MyVoiceEnvelope
 {
 public:
-    /** Takes the sample rate, one level per channel, fresh coefficients in use; levels at 0. */
+    /** Takes the sample rate (an unusable one, see MySampleRates, keeps the previous), one level
+        per channel, fresh coefficients in use; levels at 0. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Fresh coefficients from attackMs, releaseMs and the sample rate; the current ones stay. */

@@ -4,38 +4,86 @@
     The choice of the voice to steal, shared by every voice manager; only the order in which
     voices are given up differs between them.
 
-    Candidates are listed in steal order (stealsBefore (a, b): a is given up before b; a voice
-    goes after every candidate it does not steal before). The lowest and the highest notes still
-    held are protected. The first candidate playing the note itself is taken, then the first
-    released one, then the first whose key is up, then any other; only when nothing else is left
-    the highest, then the lowest held note.
+    Candidates are taken in steal order (stealsBefore (a, b): a is given up before b; among voices
+    that neither steals before the other, the earlier one in the manager's list first). The lowest
+    and the highest notes still held are protected. The first candidate playing the note itself is
+    taken, then the first released one, then the first whose key is up, then any other; only when
+    nothing else is left the highest, then the lowest held note.
 
-    `usable` is the manager's scratch list, with room for every voice, so nothing allocates.
+    The choice is made in one pass over the voices, keeping only the leading candidates of each
+    kind, so a burst of note-ons that steal costs time in proportion to the voices, and nothing
+    allocates.
 */
 namespace MyVoiceStealing
 {
-    template <typename Voice, typename Voices, typename Accepts, typename StealsBefore>
-    Voice* choose (const Voices& voices, juce::Array<Voice*>& usable, int note,
-                   Accepts&& accepts, StealsBefore&& stealsBefore)
+    /** The first `capacity` voices offered, in steal order. */
+    template <typename VoicePointer, int capacity>
+    struct Leaders
     {
-        usable.clearQuick();
+        /** Places the voice after every leader it does not steal before, as a sorted list that
+            grows voice by voice would; a voice past the last place is not kept. */
+        template <typename StealsBefore>
+        void offer (VoicePointer voice, StealsBefore& stealsBefore)
+        {
+            // Most voices do not steal before the last leader, and so before none of them.
+            if (size == capacity && ! stealsBefore (*voice, *voices[capacity - 1]))
+                return;
 
-        Voice* low = nullptr;
-        Voice* top = nullptr;
+            auto position = 0;
+
+            while (position < size && ! stealsBefore (*voice, *voices[position]))
+                ++position;
+
+            if (position == capacity)
+                return;
+
+            size = juce::jmin (size + 1, capacity);
+
+            for (auto i = size - 1; i > position; --i)
+                voices[i] = voices[i - 1];
+
+            voices[position] = voice;
+        }
+
+        VoicePointer firstOtherThan (VoicePointer a, VoicePointer b) const noexcept
+        {
+            for (int i = 0; i < size; ++i)
+                if (voices[i] != a && voices[i] != b)
+                    return voices[i];
+
+            return nullptr;
+        }
+
+        VoicePointer voices[capacity] {};
+        int size = 0;
+    };
+
+    template <typename Voices, typename Accepts, typename StealsBefore>
+    auto choose (const Voices& voices, int note, Accepts&& accepts, StealsBefore&& stealsBefore)
+    {
+        using VoicePointer = std::decay_t<decltype (*std::begin (voices))>;
+
+        // The protected voices are known only at the end of the pass and can hide at most two
+        // candidates of a kind that they belong to, so three are kept of those kinds. Released
+        // voices are never protected: the protected notes are held ones.
+        Leaders<VoicePointer, 1> sameNote, released;
+        Leaders<VoicePointer, 3> keyUp, any;
+        VoicePointer low = nullptr;
+        VoicePointer top = nullptr;
 
         for (auto* voice : voices)
         {
             if (! accepts (*voice))
                 continue;
 
-            auto position = 0;
+            if (voice->currentlyPlayingNote == note)
+                sameNote.offer (voice, stealsBefore);
 
-            while (position < usable.size() && ! stealsBefore (*voice, *usable.getUnchecked (position)))
-                ++position;
-
-            usable.insert (position, voice);
-
-            if (! voice->isPlayingButReleased())
+            if (voice->isPlayingButReleased())
+            {
+                released.offer (voice, stealsBefore);
+            }
+            else
             {
                 const auto playing = voice->currentlyPlayingNote;
 
@@ -45,26 +93,27 @@ namespace MyVoiceStealing
                 if (top == nullptr || playing > top->currentlyPlayingNote)
                     top = voice;
             }
+
+            if (! voice->keyIsDown)
+                keyUp.offer (voice, stealsBefore);
+
+            any.offer (voice, stealsBefore);
         }
 
         if (top == low)
             top = nullptr;
 
-        for (auto* voice : usable)
-            if (voice->currentlyPlayingNote == note)
-                return voice;
+        if (sameNote.size > 0)
+            return sameNote.voices[0];
 
-        for (auto* voice : usable)
-            if (voice != low && voice != top && voice->isPlayingButReleased())
-                return voice;
+        if (released.size > 0)
+            return released.voices[0];
 
-        for (auto* voice : usable)
-            if (voice != low && voice != top && ! voice->keyIsDown)
-                return voice;
+        if (auto* voice = keyUp.firstOtherThan (low, top))
+            return voice;
 
-        for (auto* voice : usable)
-            if (voice != low && voice != top)
-                return voice;
+        if (auto* voice = any.firstOtherThan (low, top))
+            return voice;
 
         return top != nullptr ? top : low;
     }

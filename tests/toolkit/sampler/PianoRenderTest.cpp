@@ -629,8 +629,9 @@ TEST (MappedPiano, CrossfadeQAndRatesFromOutside)
     EXPECT_EQ (fresh->position, 321.5);
     EXPECT_TRUE (std::isfinite (fresh->filters[8].b0));
 
-    // Zero and NaN rates prepare nothing.
-    for (auto bad : { 0.0, std::numeric_limits<double>::quiet_NaN() })
+    // Rates that are not finite or lie outside 1 kHz to 4 MHz prepare nothing.
+    for (auto bad : { 0.0, std::numeric_limits<double>::quiet_NaN(), 1.0e-300, 999.0, 4.1e6,
+                      std::numeric_limits<double>::infinity() })
     {
         synth.setCurrentPlaybackSampleRate (bad);
         EXPECT_EQ (synth.sampleRate, rate);

@@ -547,11 +547,13 @@ TEST (PianoSynthesizer, SostenutoAndSampleRateChanges)
     EXPECT_TRUE (v->releasing);
     EXPECT_FLOAT_EQ (v->envelope.currentReleaseCoeff, coefficient (300.0f));
 
-    // The same rate again stops nothing; a rate that is not above 0 is refused.
+    // The same rate again stops nothing; a rate that is not finite or lies outside 1 kHz to 4 MHz
+    // is refused.
     p.synth.setCurrentPlaybackSampleRate (rate);
     EXPECT_TRUE (v->isVoiceActive());
 
-    for (auto bad : { 0.0, -1.0, std::numeric_limits<double>::quiet_NaN() })
+    for (auto bad : { 0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), 1.0e-300, 999.0, 4.1e6,
+                      std::numeric_limits<double>::infinity() })
     {
         p.synth.setCurrentPlaybackSampleRate (bad);
         EXPECT_TRUE (v->isVoiceActive());

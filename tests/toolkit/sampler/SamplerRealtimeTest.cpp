@@ -159,3 +159,33 @@ TEST (SamplerRealtime, ARenderThreadAndAMidiThreadShareOneManager)
     auto piano = makePianoManager (8);
     renderWhileMidiArrives (*piano);
 }
+
+TEST (SamplerRealtime, TwoThreadsChangingTheRateLeaveEveryVoiceAtTheManagersRate)
+{
+    // Each thread alternates between two rates of its own, so every call changes the rate.
+    const auto fromTwoThreads = [] (auto& synth)
+    {
+        std::thread other ([&synth]
+        {
+            for (int i = 0; i < 300; ++i)
+                synth.setCurrentPlaybackSampleRate (i % 2 == 0 ? 44100.0 : 96000.0);
+        });
+
+        for (int i = 0; i < 300; ++i)
+            synth.setCurrentPlaybackSampleRate (i % 2 == 0 ? 48000.0 : 88200.0);
+
+        other.join();
+    };
+
+    auto sampler = makeSamplerManager (4);
+    fromTwoThreads (*sampler);
+
+    for (int i = 0; i < sampler->getNumVoices(); ++i)
+        EXPECT_EQ (sampler->getVoice (i)->currentSampleRate, sampler->getSampleRate());
+
+    auto piano = makePianoManager (4);
+    fromTwoThreads (*piano);
+
+    for (int i = 0; i < piano->getNumVoices(); ++i)
+        EXPECT_EQ (piano->getVoice (i)->sampleRate, piano->sampleRate);
+}

@@ -285,8 +285,9 @@ TEST (Synthesizer, TheSameSampleRateTwiceStopsNothing)
     m.synth.setCurrentPlaybackSampleRate (48000.0);
     EXPECT_EQ (m.numActive(), 1);
 
-    // Rates that are not above zero are refused as a whole.
-    for (auto rate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN() })
+    // Rates that are not finite or lie outside 1 kHz to 4 MHz are refused as a whole.
+    for (auto rate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), 1.0e-300, 999.0, 4.1e6,
+                       std::numeric_limits<double>::infinity() })
     {
         m.synth.setCurrentPlaybackSampleRate (rate);
         EXPECT_EQ (m.numActive(), 1);
