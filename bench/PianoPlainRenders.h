@@ -1,15 +1,19 @@
 #pragma once
 
 /*
-    The piano variants' voice render as plain scalar programs, one voice after the other and one
-    sample at a time, adding into a stereo output (and, for the memory-mapped variant, the send):
+    The piano variants' voice render as plain scalar programs, one voice after the other, adding
+    into a stereo output (and, for the memory-mapped variant, the send):
 
-    - plainRender, the baseline: written for speed, with the voice's state, coefficients and
-      buffer pointers in locals through the voice's pass, and the frames beyond the head that a
-      block needs read from the mapping in one call.
-    - literalRender: the render transcribed step by step on the voice's own fields, every value
-      read and written through the record and the buffers looked up per sample, and two reads
-      from the mapping per sample.
+    - plainRender, the baseline, written for speed: per voice a pass that interpolates, steps
+      the envelope and the fade (and the hammer stage) into a scratch signal, then one pass per
+      filter over both channels, then one that adds to the output; each pass keeps its state and
+      coefficients in locals. A voice's filters together hold more values than the 16 SSE
+      registers, so in a single pass their state would live on the stack, and each filter's
+      feedback would wait for a store and a load every sample; one filter's both channels fit.
+      The frames beyond the head that a block needs are read from the mapping in one call.
+    - literalRender: the render transcribed step by step on the voice's own fields in a single
+      pass, every value read and written through the record and the buffers looked up per
+      sample, and two reads from the mapping per sample.
 
     Both compute the render's float operations in its order, so they agree with the variants'
     own render bit for bit.
@@ -213,7 +217,7 @@ namespace PianoPlainRenders
         }
     };
 
-    /** What both variants' voices carry through their pass: the envelope (its step as
+    /** What both variants' voices carry through their first pass: the envelope (its step as
         MyVoiceEnvelope::nextLevel), the position, the start fade, the decay estimate and the
         gains. */
     struct Motion
@@ -259,7 +263,34 @@ namespace PianoPlainRenders
         const float decayCoeff, leftGain, rightGain;
     };
 
-    inline void plainRender (MyRAMPianoVoice& v, juce::AudioBuffer<float>& out, int start, int count)
+    /** The plain renders' working memory: a voice's signal and envelope levels between its
+        passes, and the frames read from a mapping. */
+    struct Scratch
+    {
+        explicit Scratch (int maximumBlockSize)
+            : signal (3, maximumBlockSize), frames (2, 2 * maximumBlockSize)
+        {}
+
+        juce::AudioBuffer<float> signal;   // left, right, envelope level
+        juce::AudioBuffer<float> frames;
+    };
+
+    /** One of a voice's filters over the signal of its first n samples, both channels. */
+    template <bool isBiquad>
+    void filterPass (MyIIRFilter2<float>& f, float* left, float* right, int n) noexcept
+    {
+        Filter k (f);
+
+        for (int s = 0; s < n; ++s)
+        {
+            left[s] = isBiquad ? k.biquad (0, left[s]) : k.onePole (0, left[s]);
+            right[s] = isBiquad ? k.biquad (1, right[s]) : k.onePole (1, right[s]);
+        }
+
+        k.storeInto (f);
+    }
+
+    inline void plainRender (MyRAMPianoVoice& v, juce::AudioBuffer<float>& out, Scratch& scratch, int start, int count)
     {
         if (! v.isVoiceActive())
             return;
@@ -267,63 +298,60 @@ namespace PianoPlainRenders
         const auto& data = *v.currentlyPlayingSound->data;
         const auto* const inL = data.getReadPointer (0);
         const auto* const inR = data.getNumChannels() > 1 ? data.getReadPointer (1) : nullptr;
-        auto* const outL = out.getWritePointer (0);
-        auto* const outR = out.getWritePointer (1);
         const auto end = (double) (v.currentlyPlayingSound->length - 1);
 
-        Filter f1 (v.filters[0]), f4 (v.filters[3]), f5 (v.filters[4]), f6 (v.filters[5]);
+        jassert (count <= scratch.signal.getNumSamples());
+        auto* const left = scratch.signal.getWritePointer (0);
+        auto* const right = scratch.signal.getWritePointer (1);
+        auto* const level = scratch.signal.getWritePointer (2);
+
+        // The samples up to the voice's end, through the interpolation, the envelope and the fade.
         Motion m (v);
-        const auto extraPole = v.extraPoleOn;
+        auto n = 0;
         auto stops = false;
 
-        for (int s = start; s < start + count; ++s)
+        while (n < count && ! stops)
         {
             const auto i = (int) m.position;
             const auto a = (float) (m.position - i);
-            auto l = clean (inL[i] * (1.0f - a) + inL[i + 1] * a, 2.0f);
-            auto r = inR != nullptr ? clean (inR[i] * (1.0f - a) + inR[i + 1] * a, 2.0f) : l;
+            const auto l = clean (inL[i] * (1.0f - a) + inL[i + 1] * a, 2.0f);
+            const auto r = inR != nullptr ? clean (inR[i] * (1.0f - a) + inR[i + 1] * a, 2.0f) : l;
 
             const auto e = m.nextLevel();
             m.fade = m.fade * m.fadeCoeff;
             const auto g = 1.0f - m.fade;
-            l = l * g;
-            r = r * g;
+            left[n] = l * g;
+            right[n] = r * g;
+            level[n] = e;
             m.decayLevel = m.decayLevel * m.decayCoeff;
 
-            l = f1.biquad (0, l);
-            r = f1.biquad (1, r);
-
-            if (extraPole)
-            {
-                l = f4.onePole (0, l);
-                r = f4.onePole (1, r);
-            }
-
-            l = f6.biquad (0, f5.biquad (0, l));
-            r = f6.biquad (1, f5.biquad (1, r));
-
-            outL[s] += l * e * m.leftGain;
-            outR[s] += r * e * m.rightGain;
-
             m.position += m.increment;
-
-            if (m.position >= end || e < 0.001f)
-            {
-                stops = true;
-                break;
-            }
+            stops = m.position >= end || e < 0.001f;
+            ++n;
         }
 
-        f1.storeInto (v.filters[0]);
-        f4.storeInto (v.filters[3]);
-        f5.storeInto (v.filters[4]);
-        f6.storeInto (v.filters[5]);
+        filterPass<true> (v.filters[0], left, right, n);
+
+        if (v.extraPoleOn)
+            filterPass<false> (v.filters[3], left, right, n);
+
+        filterPass<true> (v.filters[4], left, right, n);
+        filterPass<true> (v.filters[5], left, right, n);
+
+        auto* const outL = out.getWritePointer (0, start);
+        auto* const outR = out.getWritePointer (1, start);
+
+        for (int s = 0; s < n; ++s)
+        {
+            outL[s] += left[s] * level[s] * m.leftGain;
+            outR[s] += right[s] * level[s] * m.rightGain;
+        }
+
         m.storeInto (v, stops);
     }
 
-    /** frames: two channels of scratch for the frames read from the mapping. */
     inline void plainRender (MyMemoryMappedPianoVoice& v, juce::AudioBuffer<float>& out, juce::AudioBuffer<float>& send,
-                             juce::AudioBuffer<float>& frames, int start, int count)
+                             Scratch& scratch, int start, int count)
     {
         if (! v.isVoiceActive())
             return;
@@ -332,20 +360,14 @@ namespace PianoPlainRenders
         const auto& data = *sound.data;
         const auto* const inL = data.getReadPointer (0);
         const auto* const inR = data.getNumChannels() > 1 ? data.getReadPointer (1) : inL;
-        auto* const outL = out.getWritePointer (0);
-        auto* const outR = out.getWritePointer (1);
-        auto* const sendL = send.getWritePointer (0);
-        auto* const sendR = send.getWritePointer (1);
         const auto head = sound.preloadedLength - 4;
         const auto end = (double) (sound.length - 4);
-        auto& mapping = *sound.mappedReader;
 
-        Filter f3 (v.filters[2]), f4 (v.filters[3]), f7 (v.filters[6]), f8 (v.filters[7]), f9 (v.filters[8]), f10 (v.filters[9]);
+        jassert (count <= scratch.signal.getNumSamples());
+        auto* const left = scratch.signal.getWritePointer (0);
+        auto* const right = scratch.signal.getWritePointer (1);
+        auto* const level = scratch.signal.getWritePointer (2);
         Motion m (v);
-        auto hammerLevel = v.hammerLevel;
-        const auto hammerCoeff = v.hammerCoeff, hammerGain = v.hammerGain;
-        const auto extraPole = v.extraPoleOn, hammer = v.hammerOn;
-        auto stops = false;
 
         // The frames beyond the head that the block can reach (one more for the rounding of the
         // summed steps), read from the mapping in one call, which converts them as getSample does.
@@ -356,16 +378,25 @@ namespace PianoPlainRenders
         {
             const auto numFrames = (int) (lastFrame - firstFrame + 1);
 
-            if (numFrames > frames.getNumSamples())
-                frames.setSize (2, numFrames);
+            if (numFrames > scratch.frames.getNumSamples())
+                scratch.frames.setSize (2, numFrames);
 
-            mapping.read (frames.getArrayOfWritePointers(), 2, firstFrame, numFrames);
+            sound.mappedReader->read (scratch.frames.getArrayOfWritePointers(), 2, firstFrame, numFrames);
         }
 
-        const auto* const framesL = frames.getReadPointer (0);
-        const auto* const framesR = frames.getReadPointer (1);
+        const auto* const framesL = scratch.frames.getReadPointer (0);
+        const auto* const framesR = scratch.frames.getReadPointer (1);
 
-        for (int s = start; s < start + count; ++s)
+        // The samples up to the voice's end, through the interpolation, the envelope, the fade
+        // and the hammer stage.
+        Filter hammerFilter (v.filters[9]);
+        auto hammerLevel = v.hammerLevel;
+        const auto hammerCoeff = v.hammerCoeff, hammerGain = v.hammerGain;
+        const auto hammer = v.hammerOn;
+        auto n = 0;
+        auto stops = false;
+
+        while (n < count && ! stops)
         {
             const auto i = (int) m.position;
             const auto a = (float) (m.position - i);
@@ -394,44 +425,66 @@ namespace PianoPlainRenders
             if (hammer)
             {
                 hammerLevel = hammerLevel * hammerCoeff;
-                l = l + f10.onePole (0, (1.0f - hammerLevel) * l * hammerGain);
-                r = r + f10.onePole (1, (1.0f - hammerLevel) * r * hammerGain);
+                l = l + hammerFilter.onePole (0, (1.0f - hammerLevel) * l * hammerGain);
+                r = r + hammerFilter.onePole (1, (1.0f - hammerLevel) * r * hammerGain);
             }
 
+            left[n] = l;
+            right[n] = r;
+            level[n] = e;
             m.decayLevel = m.decayLevel * m.decayCoeff;
 
-            l = f4.onePole (0, f3.onePole (0, l));
-            r = f4.onePole (1, f3.onePole (1, r));
+            m.position += m.increment;
+            stops = m.position >= end || e < 0.001f;
+            ++n;
+        }
 
-            if (extraPole)
+        hammerFilter.storeInto (v.filters[9]);
+        v.hammerLevel = hammerLevel;
+
+        // The three one-poles in one pass: their state and coefficients fit the registers together.
+        {
+            Filter f3 (v.filters[2]), f4 (v.filters[3]), f7 (v.filters[6]);
+            const auto extraPole = v.extraPoleOn;
+
+            for (int s = 0; s < n; ++s)
             {
-                l = f7.onePole (0, l);
-                r = f7.onePole (1, r);
+                auto l = f4.onePole (0, f3.onePole (0, left[s]));
+                auto r = f4.onePole (1, f3.onePole (1, right[s]));
+
+                if (extraPole)
+                {
+                    l = f7.onePole (0, l);
+                    r = f7.onePole (1, r);
+                }
+
+                left[s] = l;
+                right[s] = r;
             }
 
-            l = f9.biquad (0, f8.biquad (0, l)) * e * m.leftGain;
-            r = f9.biquad (1, f8.biquad (1, r)) * e * m.rightGain;
+            f3.storeInto (v.filters[2]);
+            f4.storeInto (v.filters[3]);
+            f7.storeInto (v.filters[6]);
+        }
+
+        filterPass<true> (v.filters[7], left, right, n);
+        filterPass<true> (v.filters[8], left, right, n);
+
+        auto* const outL = out.getWritePointer (0, start);
+        auto* const outR = out.getWritePointer (1, start);
+        auto* const sendL = send.getWritePointer (0, start);
+        auto* const sendR = send.getWritePointer (1, start);
+
+        for (int s = 0; s < n; ++s)
+        {
+            const auto l = left[s] * level[s] * m.leftGain;
+            const auto r = right[s] * level[s] * m.rightGain;
             outL[s] += l;
             outR[s] += r;
             sendL[s] += l;
             sendR[s] += r;
-
-            m.position += m.increment;
-
-            if (m.position >= end || e < 0.001f)
-            {
-                stops = true;
-                break;
-            }
         }
 
-        f3.storeInto (v.filters[2]);
-        f4.storeInto (v.filters[3]);
-        f7.storeInto (v.filters[6]);
-        f8.storeInto (v.filters[7]);
-        f9.storeInto (v.filters[8]);
-        f10.storeInto (v.filters[9]);
-        v.hammerLevel = hammerLevel;
         m.storeInto (v, stops);
     }
 }

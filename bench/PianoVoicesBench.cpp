@@ -181,16 +181,16 @@ namespace
                 auto& v = *synth.getVoice (i);
 
                 if constexpr (ram)
-                    kind == Render::plain ? PianoPlainRenders::plainRender (v, out, 0, blockSize)
+                    kind == Render::plain ? PianoPlainRenders::plainRender (v, out, scratch, 0, blockSize)
                                           : PianoPlainRenders::literalRender (v, out, 0, blockSize);
                 else
-                    kind == Render::plain ? PianoPlainRenders::plainRender (v, out, send, mappedFrames, 0, blockSize)
+                    kind == Render::plain ? PianoPlainRenders::plainRender (v, out, send, scratch, 0, blockSize)
                                           : PianoPlainRenders::literalRender (v, out, send, 0, blockSize);
             }
         }
 
         Synth synth;
-        juce::AudioBuffer<float> mappedFrames { 2, 2 * blockSize };
+        PianoPlainRenders::Scratch scratch { blockSize };
     };
 
     template <typename Synth, Render kind>
