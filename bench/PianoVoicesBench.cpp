@@ -1,16 +1,17 @@
 /*
-    The RAM and memory-mapped piano variants' voice renders against a plain port of the same
-    render: one voice after the other, one sample at a time, scalar, step by step as the render is
-    defined (below, plainRender). 48 kHz, 512-sample blocks, 16, 64 and 128 sounding voices on
-    the same sounds and notes; the program first checks that both compute the same output. The
-    counter "per_voice_sample" is the time per voice and output sample.
+    The RAM and memory-mapped piano variants' voice renders against two plain scalar ports of the
+    same render, one voice after the other and one sample at a time (PianoPlainRenders.h): the
+    baseline written for speed (_plain) and a step-by-step transcription on the voice's fields
+    (_literal). 48 kHz, 512-sample blocks, 16, 64 and 128 sounding voices on the same sounds and
+    notes; the program first checks that all compute the same output. The counter
+    "per_voice_sample" is the time per voice and output sample.
 
     --memory reports instead the resident memory of the memory-mapped variant with 16 sounds of
     one minute of stereo 48 kHz WAV (written to a temporary folder), after loading and after
     playing every note once.
 */
 
-#include <my_graphics_modules/my_graphics_modules.h>
+#include "PianoPlainRenders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,161 +21,6 @@ namespace
 {
     constexpr double rate = 48000.0;
     constexpr int blockSize = 512;
-
-    //==============================================================================
-    // The plain port.
-
-    float biquad (MyIIRFilter2<float>& f, size_t ch, float x)
-    {
-        const auto y = f.b0 * x + f.b1 * f.x1[ch] + f.b2 * f.x2[ch] - f.a1 * f.y1[ch] - f.a2 * f.y2[ch];
-        f.x2[ch] = f.x1[ch];
-        f.x1[ch] = x;
-        f.y2[ch] = f.y1[ch];
-        f.y1[ch] = y;
-        return y * f.outputGain;
-    }
-
-    float onePole (MyIIRFilter2<float>& f, size_t ch, float x)
-    {
-        const auto y = f.b0 * x - f.a1 * f.y1[ch];
-        f.y1[ch] = y;
-        return y;
-    }
-
-    float clean (float x, float limit)
-    {
-        if (std::isnan (x))
-            x = 0.0f;
-
-        return x > limit ? limit : (x < -limit ? -limit : x);
-    }
-
-    void plainRender (MyRAMPianoVoice& v, juce::AudioBuffer<float>& out, int start, int count)
-    {
-        if (! v.isVoiceActive())
-            return;
-
-        const auto& data = *v.currentlyPlayingSound->data;
-        const auto* inL = data.getReadPointer (0);
-        const auto* inR = data.getNumChannels() > 1 ? data.getReadPointer (1) : nullptr;
-        const auto length = v.currentlyPlayingSound->length;
-
-        for (int s = start; s < start + count; ++s)
-        {
-            const auto i = (int) v.position;
-            const auto a = (float) (v.position - i);
-            auto l = clean (inL[i] * (1.0f - a) + inL[i + 1] * a, 2.0f);
-            auto r = inR != nullptr ? clean (inR[i] * (1.0f - a) + inR[i + 1] * a, 2.0f) : l;
-
-            v.envValue = v.envelope.nextLevel (v.envTarget);
-            v.fade = v.fade * v.fadeCoeff;
-            const auto g = 1.0f - v.fade;
-            l = l * g;
-            r = r * g;
-            v.decayLevel = v.decayLevel * v.decayCoeff;
-
-            l = biquad (v.filters[0], 0, l);
-            r = biquad (v.filters[0], 1, r);
-
-            if (v.extraPoleOn)
-            {
-                l = onePole (v.filters[3], 0, l);
-                r = onePole (v.filters[3], 1, r);
-            }
-
-            l = biquad (v.filters[5], 0, biquad (v.filters[4], 0, l));
-            r = biquad (v.filters[5], 1, biquad (v.filters[4], 1, r));
-
-            l = l * v.envValue * v.leftGain;
-            r = r * v.envValue * v.rightGain;
-            out.getWritePointer (0)[s] += l;
-            out.getWritePointer (1)[s] += r;
-
-            v.position += v.increment;
-
-            if (v.position >= length - 1 || v.envValue < 0.001f)
-            {
-                v.stopNote (false);
-                return;
-            }
-        }
-    }
-
-    void plainRender (MyMemoryMappedPianoVoice& v, juce::AudioBuffer<float>& out, juce::AudioBuffer<float>& send, int start, int count)
-    {
-        if (! v.isVoiceActive())
-            return;
-
-        const auto& sound = *v.currentlyPlayingSound;
-        const auto& data = *sound.data;
-        const auto* inL = data.getReadPointer (0);
-        const auto* inR = data.getNumChannels() > 1 ? data.getReadPointer (1) : inL;
-
-        for (int s = start; s < start + count; ++s)
-        {
-            const auto i = (int) v.position;
-            const auto a = (float) (v.position - i);
-            float l, r;
-
-            if (i < sound.preloadedLength - 4)
-            {
-                l = inL[i] * (1.0f - a) + inL[i + 1] * a;
-                r = inR[i] * (1.0f - a) + inR[i + 1] * a;
-            }
-            else
-            {
-                float f0[16], f1[16];
-                sound.mappedReader->getSample (i, f0);
-                sound.mappedReader->getSample (i + 1, f1);
-                l = f0[0] * (1.0f - a) + f1[0] * a;
-                r = f0[1] * (1.0f - a) + f1[1] * a;
-            }
-
-            l = clean (l, 1.0f);
-            r = clean (r, 1.0f);
-
-            v.envValue = v.envelope.nextLevel (v.envTarget);
-            v.fade = v.fade * v.fadeCoeff;
-            l = l * (1.0f - v.fade);
-            r = r * (1.0f - v.fade);
-
-            if (v.hammerOn)
-            {
-                v.hammerLevel = v.hammerLevel * v.hammerCoeff;
-                l = l + onePole (v.filters[9], 0, (1.0f - v.hammerLevel) * l * v.hammerGain);
-                r = r + onePole (v.filters[9], 1, (1.0f - v.hammerLevel) * r * v.hammerGain);
-            }
-
-            v.decayLevel = v.decayLevel * v.decayCoeff;
-
-            l = onePole (v.filters[3], 0, onePole (v.filters[2], 0, l));
-            r = onePole (v.filters[3], 1, onePole (v.filters[2], 1, r));
-
-            if (v.extraPoleOn)
-            {
-                l = onePole (v.filters[6], 0, l);
-                r = onePole (v.filters[6], 1, r);
-            }
-
-            l = biquad (v.filters[8], 0, biquad (v.filters[7], 0, l));
-            r = biquad (v.filters[8], 1, biquad (v.filters[7], 1, r));
-
-            l = l * v.envValue * v.leftGain;
-            r = r * v.envValue * v.rightGain;
-            out.getWritePointer (0)[s] += l;
-            out.getWritePointer (1)[s] += r;
-            send.getWritePointer (0)[s] += l;
-            send.getWritePointer (1)[s] += r;
-
-            v.position += v.increment;
-
-            if (v.position >= sound.length - 4 || v.envValue < 0.001f)
-            {
-                v.stopNote (false);
-                return;
-            }
-        }
-    }
 
     //==============================================================================
     /** A stereo test signal with some life in it. */
@@ -244,8 +90,9 @@ namespace
         juce::Array<juce::File> files;
     };
 
-    /** A sound over a mapped file, its first headSeconds in memory, covering one note. */
-    MyMemoryMappedPianoSound::Ptr mappedSound (const juce::File& file, double headSeconds, int note)
+    /** A sound over a mapped file, its first headSeconds in memory, covering one note; played as
+        if recorded at soundRate (0: the file's rate). */
+    MyMemoryMappedPianoSound::Ptr mappedSound (const juce::File& file, double headSeconds, int note, double soundRate = 0.0)
     {
         MyWavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
@@ -254,7 +101,7 @@ namespace
         s->preloadedLength = (int) (headSeconds * reader->sampleRate);
         s->data = std::make_unique<juce::AudioBuffer<float>> (2, s->preloadedLength);
         reader->read (s->data.get(), 0, s->preloadedLength, 0, true, true);
-        s->sourceSampleRate = reader->sampleRate;
+        s->sourceSampleRate = soundRate > 0.0 ? soundRate : reader->sampleRate;
         s->midiNotes.setBit (note);
         s->midiRootNote = note;
         s->decayTimeMs = 8000.0f;
@@ -273,10 +120,14 @@ namespace
     }
 
     //==============================================================================
+    enum class Render { ours, plain, literal };
+
     template <typename Synth>
     struct Piano
     {
-        explicit Piano (int numVoices)
+        /** mappedSoundRate: the rate the mapped sounds are played as (0: their files' rate, so
+            that every note plays its sound at its own pitch, frame by frame). */
+        explicit Piano (int numVoices, double mappedSoundRate = 0.0)
         {
             for (int i = 0; i < numVoices; ++i)
                 synth.addVoice();
@@ -295,7 +146,7 @@ namespace
                 const auto& files = benchFiles().files;
 
                 for (int n = 0; n < 128; ++n)
-                    synth.addSound (mappedSound (files[n % files.size()], 1.0, n));
+                    synth.addSound (mappedSound (files[n % files.size()], 1.0, n, mappedSoundRate));
             }
         }
 
@@ -311,29 +162,38 @@ namespace
             }
         }
 
-        void render (juce::AudioBuffer<float>& out, juce::AudioBuffer<float>& send)
+        void render (Render kind, juce::AudioBuffer<float>& out, juce::AudioBuffer<float>& send)
         {
-            if constexpr (std::is_same<Synth, MyRAMPianoSynthesizer>::value)
-                synth.renderVoices (out, 0, blockSize);
-            else
-                synth.renderVoices (out, send, 0, blockSize);
-        }
+            constexpr auto ram = std::is_same<Synth, MyRAMPianoSynthesizer>::value;
 
-        void renderPlain (juce::AudioBuffer<float>& out, juce::AudioBuffer<float>& send)
-        {
+            if (kind == Render::ours)
+            {
+                if constexpr (ram)
+                    synth.renderVoices (out, 0, blockSize);
+                else
+                    synth.renderVoices (out, send, 0, blockSize);
+
+                return;
+            }
+
             for (int i = 0; i < synth.getNumVoices(); ++i)
             {
-                if constexpr (std::is_same<Synth, MyRAMPianoSynthesizer>::value)
-                    plainRender (*synth.getVoice (i), out, 0, blockSize);
+                auto& v = *synth.getVoice (i);
+
+                if constexpr (ram)
+                    kind == Render::plain ? PianoPlainRenders::plainRender (v, out, scratch, 0, blockSize)
+                                          : PianoPlainRenders::literalRender (v, out, 0, blockSize);
                 else
-                    plainRender (*synth.getVoice (i), out, send, 0, blockSize);
+                    kind == Render::plain ? PianoPlainRenders::plainRender (v, out, send, scratch, 0, blockSize)
+                                          : PianoPlainRenders::literalRender (v, out, send, 0, blockSize);
             }
         }
 
         Synth synth;
+        PianoPlainRenders::Scratch scratch { blockSize };
     };
 
-    template <typename Synth, bool plain>
+    template <typename Synth, Render kind>
     void renderPiano (benchmark::State& state)
     {
         const auto numVoices = (int) state.range (0);
@@ -345,12 +205,7 @@ namespace
             piano.keepSounding();
             out.clear();
             send.clear();
-
-            if constexpr (plain)
-                piano.renderPlain (out, send);
-            else
-                piano.render (out, send);
-
+            piano.render (kind, out, send);
             benchmark::DoNotOptimize (out.getReadPointer (0));
             benchmark::ClobberMemory();
         }
@@ -360,14 +215,27 @@ namespace
                                                                      | benchmark::Counter::kInvert);
     }
 
+    /** The variant's render and a plain one compute the same output and send, bit for bit, over
+        2000 blocks (21 s): past the mapped sounds' heads, and past the ends of the samples, where
+        the voices stop and start again. The mapped sounds play frame by frame in the timed runs
+        (the interpolation's second frame is weighted 0); played at 52 kHz, they are interpolated
+        between frames too. */
     template <typename Synth>
-    bool rendersLikeThePlainPort (const char* name)
+    bool rendersLike (Render kind, const char* name, double mappedSoundRate = 0.0)
     {
-        Piano<Synth> ours (24), plain (24);
+        constexpr int numBlocks = 2000;
+        Piano<Synth> ours (24, mappedSoundRate), plain (24, mappedSoundRate);
         juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize), sa (2, blockSize), sb (2, blockSize);
         auto worst = 0.0f;
+        auto bitForBit = true;
 
-        for (int block = 0; block < 400; ++block)
+        const auto compare = [&] (float x, float y)
+        {
+            bitForBit = bitForBit && juce::readUnaligned<juce::uint32> (&x) == juce::readUnaligned<juce::uint32> (&y);
+            worst = std::max (worst, std::abs (x - y));
+        };
+
+        for (int block = 0; block < numBlocks; ++block)
         {
             ours.keepSounding();
             plain.keepSounding();
@@ -375,17 +243,20 @@ namespace
             for (auto* buffer : { &a, &b, &sa, &sb })
                 buffer->clear();
 
-            ours.render (a, sa);
-            plain.renderPlain (b, sb);
+            ours.render (Render::ours, a, sa);
+            plain.render (kind, b, sb);
 
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < blockSize; ++i)
-                    worst = std::max ({ worst, std::abs (a.getSample (ch, i) - b.getSample (ch, i)),
-                                        std::abs (sa.getSample (ch, i) - sb.getSample (ch, i)) });
+                {
+                    compare (a.getSample (ch, i), b.getSample (ch, i));
+                    compare (sa.getSample (ch, i), sb.getSample (ch, i));
+                }
         }
 
-        std::printf ("%s: largest difference from the plain port over 400 blocks: %g\n", name, (double) worst);
-        return worst == 0.0f;
+        std::printf ("%s%s, %s render, %d blocks: %s (largest difference %g)\n", name, mappedSoundRate > 0.0 ? " at 52 kHz" : "",
+                     kind == Render::plain ? "plain" : "literal", numBlocks, bitForBit ? "bit for bit" : "DIFFERS", (double) worst);
+        return bitForBit;
     }
 
     //==============================================================================
@@ -421,6 +292,9 @@ namespace
             totalBytes += f.getSize();
 
         const auto afterWriting = residentKilobytes();
+
+        std::printf ("16 sample files, %.1f MB in total (16-bit stereo 48 kHz, 60 s each); heads of 1 s in memory\n",
+                     (double) totalBytes / 1.0e6);
 
         {
             MyMemoryMappedPianoSynthesizer synth;
@@ -460,8 +334,6 @@ namespace
 
             const auto played = residentKilobytes();
 
-            std::printf ("16 sample files, %.1f MB in total (16-bit stereo 48 kHz, 60 s each); heads of 1 s in memory\n",
-                         (double) totalBytes / 1.0e6);
             std::printf ("VmRSS: %ld kB at start, %ld kB after writing the files, %ld kB after loading the sounds (+%ld kB), "
                          "%ld kB after playing every note once to its end (%d blocks; +%ld kB over loading)\n",
                          before, afterWriting, loaded, loaded - afterWriting, played, blocks, played - loaded);
@@ -472,10 +344,12 @@ namespace
     }
 }
 
-BENCHMARK_TEMPLATE (renderPiano, MyRAMPianoSynthesizer, false)->Name ("RAMPiano")->Arg (16)->Arg (64)->Arg (128);
-BENCHMARK_TEMPLATE (renderPiano, MyRAMPianoSynthesizer, true)->Name ("RAMPiano_plain")->Arg (16)->Arg (64)->Arg (128);
-BENCHMARK_TEMPLATE (renderPiano, MyMemoryMappedPianoSynthesizer, false)->Name ("MappedPiano")->Arg (16)->Arg (64)->Arg (128);
-BENCHMARK_TEMPLATE (renderPiano, MyMemoryMappedPianoSynthesizer, true)->Name ("MappedPiano_plain")->Arg (16)->Arg (64)->Arg (128);
+BENCHMARK_TEMPLATE (renderPiano, MyRAMPianoSynthesizer, Render::ours)->Name ("RAMPiano")->Arg (16)->Arg (64)->Arg (128);
+BENCHMARK_TEMPLATE (renderPiano, MyRAMPianoSynthesizer, Render::plain)->Name ("RAMPiano_plain")->Arg (16)->Arg (64)->Arg (128);
+BENCHMARK_TEMPLATE (renderPiano, MyRAMPianoSynthesizer, Render::literal)->Name ("RAMPiano_literal")->Arg (16)->Arg (64)->Arg (128);
+BENCHMARK_TEMPLATE (renderPiano, MyMemoryMappedPianoSynthesizer, Render::ours)->Name ("MappedPiano")->Arg (16)->Arg (64)->Arg (128);
+BENCHMARK_TEMPLATE (renderPiano, MyMemoryMappedPianoSynthesizer, Render::plain)->Name ("MappedPiano_plain")->Arg (16)->Arg (64)->Arg (128);
+BENCHMARK_TEMPLATE (renderPiano, MyMemoryMappedPianoSynthesizer, Render::literal)->Name ("MappedPiano_literal")->Arg (16)->Arg (64)->Arg (128);
 
 int main (int argc, char** argv)
 {
@@ -483,8 +357,16 @@ int main (int argc, char** argv)
         if (juce::String (argv[i]) == "--memory")
             return reportMemory();
 
-    if (! rendersLikeThePlainPort<MyRAMPianoSynthesizer> ("RAM piano")
-        || ! rendersLikeThePlainPort<MyMemoryMappedPianoSynthesizer> ("memory-mapped piano"))
+    auto same = true;
+
+    for (const auto kind : { Render::plain, Render::literal })
+    {
+        same = rendersLike<MyRAMPianoSynthesizer> (kind, "RAM piano") && same;
+        same = rendersLike<MyMemoryMappedPianoSynthesizer> (kind, "memory-mapped piano") && same;
+        same = rendersLike<MyMemoryMappedPianoSynthesizer> (kind, "memory-mapped piano", 52000.0) && same;
+    }
+
+    if (! same)
         return 1;
 
     benchmark::Initialize (&argc, argv);

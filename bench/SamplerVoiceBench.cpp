@@ -1,9 +1,10 @@
 /*
     MySamplerVoice against juce::SamplerVoice, which does the same linear interpolation, ADSR and
     gains, on the same sample: 30 s of stereo 48 kHz, rendered at 48 kHz in 512-sample blocks
-    by 16 or 64 sounding voices. Both sides start the same notes at velocity 1 (where both voices'
-    gains are 1), and the program first checks that they render the same signal. The counter
-    "per_voice_sample" is the time per voice and output sample.
+    by 16 or 64 sounding voices, their notes held in the sustain or (the _release cases) in their
+    release. Both sides start the same notes at velocity 1 (where both voices' gains are 1), and
+    the program first checks that they render the same signal. The counter "per_voice_sample" is
+    the time per voice and output sample.
 */
 
 #include <my_graphics_modules/my_graphics_modules.h>
@@ -52,8 +53,11 @@ namespace
 
     constexpr float attackSeconds = 0.01f, releaseSeconds = 0.3f;
 
-    /** The notes of the voices: between an octave below and an octave above the root. */
-    int noteOf (int voice)   { return 48 + (voice * 7) % 25; }
+    /** The note of each voice, between an octave below and an octave above the root: 25 notes,
+        repeated on the next MIDI channel, so that no note-on strikes a note that is sounding (which
+        would send the older voice into its release). */
+    int noteOf (int voice)      { return 48 + (voice * 7) % 25; }
+    int channelOf (int voice)   { return 1 + voice / 25; }
 
     juce::BigInteger allNotes()
     {
@@ -63,15 +67,16 @@ namespace
     }
 
     //==============================================================================
-    struct OurVoices
+    /** Our engine's synthesiser with MySamplerVoices. */
+    struct Ours
     {
-        explicit OurVoices (int numVoices)
+        using Synth = MySynthesizer;
+        using Voice = MySynthesizerVoice;
+
+        static Voice* addVoice (Synth& synth)   { return synth.addVoice (std::make_unique<MySamplerVoice>()); }
+
+        static void addSound (Synth& synth)
         {
-            for (int i = 0; i < numVoices; ++i)
-                voices.push_back (synth.addVoice (std::make_unique<MySamplerVoice>()));
-
-            synth.setCurrentPlaybackSampleRate (rate);
-
             auto reader = sampleReader();
             MySamplerSound::Ptr sound (new MySamplerSound());
             sound->length = (int) reader->lengthInSamples;
@@ -84,42 +89,79 @@ namespace
             synth.addSound (sound);
             synth.shouldStealNotes = false;
         }
-
-        void keepSounding()
-        {
-            for (int i = 0; i < (int) voices.size(); ++i)
-                if (! voices[(size_t) i]->isVoiceActive())
-                    synth.noteOn (1, noteOf (i), 1.0f);
-        }
-
-        void render (juce::AudioBuffer<float>& out)
-        {
-            for (auto* v : voices)
-                v->renderNextBlock (out, 0, blockSize);
-        }
-
-        MySynthesizer synth;
-        std::vector<MySynthesizerVoice*> voices;
     };
 
-    struct JuceVoices
+    /** JUCE's synthesiser with juce::SamplerVoices. */
+    struct Juce
     {
-        explicit JuceVoices (int numVoices)
-        {
-            for (int i = 0; i < numVoices; ++i)
-                voices.push_back (synth.addVoice (std::make_unique<juce::SamplerVoice>().release()));
+        using Synth = juce::Synthesiser;
+        using Voice = juce::SynthesiserVoice;
 
-            synth.setCurrentPlaybackSampleRate (rate);
+        static Voice* addVoice (Synth& synth)   { return synth.addVoice (std::make_unique<juce::SamplerVoice>().release()); }
+
+        static void addSound (Synth& synth)
+        {
             auto reader = sampleReader();
             synth.addSound (std::make_unique<juce::SamplerSound> ("sample", *reader, allNotes(), 60, attackSeconds, releaseSeconds, sampleSeconds + 1.0).release());
             synth.setNoteStealingEnabled (false);
         }
+    };
 
+    template <typename Side>
+    struct Voices
+    {
+        explicit Voices (int numVoices)
+        {
+            for (int i = 0; i < numVoices; ++i)
+                voices.push_back (Side::addVoice (synth));
+
+            synth.setCurrentPlaybackSampleRate (rate);
+            Side::addSound (synth);
+        }
+
+        // A note-on takes the first free voice, so voice i plays the note of voice i as long as
+        // it is the only free one or the free ones are started in order.
+        void start (int i)     { synth.noteOn (channelOf (i), noteOf (i), 1.0f); }
+        void release (int i)   { synth.noteOff (channelOf (i), noteOf (i), 1.0f, true); }
+
+        /** Held notes: a voice whose note has reached the sample's end starts it again. */
         void keepSounding()
         {
             for (int i = 0; i < (int) voices.size(); ++i)
                 if (! voices[(size_t) i]->isVoiceActive())
-                    synth.noteOn (1, noteOf (i), 1.0f);
+                    start (i);
+        }
+
+        /** Released notes: each voice starts its note again every 24 blocks (in turn, block by
+            block) and releases it in the block after; so every voice renders its release in 23
+            of 24 blocks, and no release reaches its end within the 28 blocks it lasts, where
+            MySamplerVoice stops and juce::SamplerVoice renders silence up to the sample's end. */
+        void keepReleasing()
+        {
+            constexpr int cycle = 24;
+
+            // The first block starts every note; from the next on, each is released at least one
+            // block after its start, when its attack has ended.
+            if (block++ == 0)
+            {
+                keepSounding();
+                return;
+            }
+
+            for (int i = 0; i < (int) voices.size(); ++i)
+            {
+                const auto phase = (block + i) % cycle;
+
+                if (phase == 0)
+                {
+                    voices[(size_t) i]->stopNote (0.0f, false);
+                    start (i);
+                }
+                else if (phase == 1)
+                {
+                    release (i);
+                }
+            }
         }
 
         void render (juce::AudioBuffer<float>& out)
@@ -128,22 +170,31 @@ namespace
                 v->renderNextBlock (out, 0, blockSize);
         }
 
-        juce::Synthesiser synth;
-        std::vector<juce::SynthesiserVoice*> voices;
+        typename Side::Synth synth;
+        std::vector<typename Side::Voice*> voices;
+        int block = 0;
     };
 
-    template <typename Voices>
+    enum class Notes { held, released };
+
+    template <typename Side>
+    void nextBlock (Voices<Side>& voices, Notes notes, juce::AudioBuffer<float>& out)
+    {
+        notes == Notes::held ? voices.keepSounding() : voices.keepReleasing();
+        out.clear();
+        voices.render (out);
+    }
+
+    template <typename Side, Notes notes>
     void renderVoices (benchmark::State& state)
     {
         const auto numVoices = (int) state.range (0);
-        Voices voices (numVoices);
+        Voices<Side> voices (numVoices);
         juce::AudioBuffer<float> out (2, blockSize);
 
         for (auto _ : state)
         {
-            voices.keepSounding();
-            out.clear();
-            voices.render (out);
+            nextBlock (voices, notes, out);
             benchmark::DoNotOptimize (out.getReadPointer (0));
             benchmark::ClobberMemory();
         }
@@ -153,39 +204,59 @@ namespace
                                                                      | benchmark::Counter::kInvert);
     }
 
-    /** Both sides render the same signal: the same notes, 200 blocks from the start. */
-    bool renderTheSame()
+    /** Both sides render the same signal, bit for bit, over a run of blocks: for held notes up to
+        past the end of the highest notes' sample (15 s), where their voices start again. Released
+        notes must also leave every voice of ours sounding: one that stopped at the end of its
+        release would do less work than JUCE's, which goes on rendering silence. */
+    bool renderTheSame (int numVoices, Notes notes)
     {
-        OurVoices ours (16);
-        JuceVoices theirs (16);
+        Voices<Ours> ours (numVoices);
+        Voices<Juce> theirs (numVoices);
         juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize);
+        const auto numBlocks = notes == Notes::held ? 1500 : 200;
         auto worst = 0.0f;
+        auto bitForBit = true, allSounding = true;
 
-        for (int block = 0; block < 200; ++block)
+        for (int block = 0; block < numBlocks; ++block)
         {
-            ours.keepSounding();
-            theirs.keepSounding();
-            a.clear();
-            b.clear();
-            ours.render (a);
-            theirs.render (b);
+            nextBlock (ours, notes, a);
+            nextBlock (theirs, notes, b);
+
+            if (notes == Notes::released)
+                for (auto* v : ours.voices)
+                    allSounding = allSounding && v->isVoiceActive();
 
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < blockSize; ++i)
-                    worst = std::max (worst, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+                {
+                    const auto x = a.getSample (ch, i), y = b.getSample (ch, i);
+                    bitForBit = bitForBit && juce::readUnaligned<juce::uint32> (&x) == juce::readUnaligned<juce::uint32> (&y);
+                    worst = std::max (worst, std::abs (x - y));
+                }
         }
 
-        std::printf ("largest difference between MySamplerVoice and juce::SamplerVoice: %g\n", (double) worst);
-        return worst <= 1.0e-6f;
+        std::printf ("%d voices, %s notes, %d blocks: MySamplerVoice and juce::SamplerVoice %s (largest difference %g)%s\n",
+                     numVoices, notes == Notes::held ? "held" : "released", numBlocks,
+                     bitForBit ? "agree bit for bit" : "DIFFER", (double) worst,
+                     allSounding ? "" : "; a voice of ours stopped at the end of its release");
+        return bitForBit && allSounding;
     }
 }
 
-BENCHMARK_TEMPLATE (renderVoices, OurVoices)->Name ("MySamplerVoice")->Arg (16)->Arg (64);
-BENCHMARK_TEMPLATE (renderVoices, JuceVoices)->Name ("juce::SamplerVoice")->Arg (16)->Arg (64);
+BENCHMARK_TEMPLATE (renderVoices, Ours, Notes::held)->Name ("MySamplerVoice")->Arg (16)->Arg (64);
+BENCHMARK_TEMPLATE (renderVoices, Juce, Notes::held)->Name ("juce::SamplerVoice")->Arg (16)->Arg (64);
+BENCHMARK_TEMPLATE (renderVoices, Ours, Notes::released)->Name ("MySamplerVoice_release")->Arg (16)->Arg (64);
+BENCHMARK_TEMPLATE (renderVoices, Juce, Notes::released)->Name ("juce::SamplerVoice_release")->Arg (16)->Arg (64);
 
 int main (int argc, char** argv)
 {
-    if (! renderTheSame())
+    auto same = true;
+
+    for (const auto notes : { Notes::held, Notes::released })
+        for (const auto numVoices : { 16, 64 })
+            same = renderTheSame (numVoices, notes) && same;
+
+    if (! same)
         return 1;
 
     benchmark::Initialize (&argc, argv);
