@@ -107,8 +107,12 @@ void Vendrake3AudioProcessor::updateTrackProperties (const TrackProperties& prop
 }
 
 //==============================================================================
-void Vendrake3AudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+void Vendrake3AudioProcessor::prepareToPlay (double requestedRate, int samplesPerBlock)
 {
+    // A rate that is no rate (NaN, negative, far outside audio) keeps the one in use: the filters
+    // and followers would otherwise turn every sample non-finite. The channels are prepared anyway.
+    const auto sampleRate = MySampleRates::isUsable (requestedRate) ? requestedRate : tuningSampleRate.load();
+
     const auto numInputs = getTotalNumInputChannels();
     const auto numOutputs = getTotalNumOutputChannels();
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (0, samplesPerBlock), (juce::uint32) numOutputs };

@@ -63,3 +63,84 @@ TEST (SignalChainRecovery, OneBadSampleLeavesEveryLaterBlockFinite)
         }
     });
 }
+
+TEST (SignalChainRecovery, AnUnusableRateKeepsTheRateInUse)
+{
+    PluginDataHome home;
+    juce::MidiBuffer midi;
+
+    const double badRates[] = { std::numeric_limits<double>::quiet_NaN(), -48000.0, 0.0, 1.0e-300, 999.0, 4.1e6,
+                                std::numeric_limits<double>::infinity() };
+
+    for (const auto bad : badRates)
+        for (int mode = 0; mode < 3; ++mode)
+        {
+            SCOPED_TRACE (juce::String ("rate ") + juce::String (bad) + ", mode " + juce::String (mode));
+
+            Settings s;
+            s.mode = mode;
+            s.analog = mode != 1;
+            s.mixPercent = 70.0f;
+
+            // Both prepared at 48 kHz, then once more: one at the bad rate, the other at 48 kHz again.
+            auto refused = chain::makeProcessor (2, 2, s, 48000.0);
+            auto reference = chain::makeProcessor (2, 2, s, 48000.0);
+            refused->prepareToPlay (bad, 512);
+            reference->prepareToPlay (48000.0, 512);
+
+            auto a = chain::noise (2, 4096, 31);
+            auto b = chain::noise (2, 4096, 31);
+            chain::processInBlocks (*refused, a, 512);
+            chain::processInBlocks (*reference, b, 512);
+
+            EXPECT_TRUE (testsupport::allFinite (a));
+            EXPECT_TRUE (chain::bitIdentical (a, 0, b, 0) && chain::bitIdentical (a, 1, b, 1));
+            EXPECT_EQ (refused->peakMeterSource.getValue (0), reference->peakMeterSource.getValue (0));
+
+            // Never prepared at a usable rate: it runs at the rate it was built for.
+            auto first = chain::makeProcessor (2, 2, s, bad);
+            auto built = chain::makeProcessor (2, 2, s, 44100.0);
+            auto c = chain::noise (2, 4096, 32);
+            auto d = chain::noise (2, 4096, 32);
+            chain::processInBlocks (*first, c, 512);
+            chain::processInBlocks (*built, d, 512);
+
+            EXPECT_TRUE (testsupport::allFinite (c));
+            EXPECT_TRUE (chain::bitIdentical (c, 0, d, 0) && chain::bitIdentical (c, 1, d, 1));
+        }
+}
+
+TEST (SignalChainRecovery, EveryModeStaysBoundedAtVeryHighRates)
+{
+    PluginDataHome home;
+
+    // At these rates the filters' poles lie within a hair of 1, where single-precision rounding
+    // can move them outside the unit circle.
+    for (const auto rate : { 768000.0, 1536000.0 })
+    {
+        Settings base;
+        base.frequencyHz = 10.0f;
+        const auto input = chain::noise (2, (int) rate, 33, 0.25f);   // one second
+
+        for (const auto boost : { 4.5f, 18.0f })
+        {
+            base.boostDb = boost;
+
+            chain::forEveryConfiguration (base, [&] (const Settings& s)
+            {
+                if (s.channelMode != 0)
+                    return;
+
+                SCOPED_TRACE (juce::String ("rate ") + juce::String (rate) + ", boost " + juce::String (boost) + ", mode "
+                              + juce::String (s.mode) + (s.analog ? " analog" : ""));
+
+                auto p = chain::makeProcessor (2, 2, s, rate, 4096);
+                auto signal = input;
+                chain::processInBlocks (*p, signal, 4096);
+
+                EXPECT_TRUE (testsupport::allFinite (signal));
+                EXPECT_LT (signal.getMagnitude (0, signal.getNumSamples()), 64.0f);
+            });
+        }
+    }
+}
