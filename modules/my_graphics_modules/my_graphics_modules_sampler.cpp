@@ -1,6 +1,10 @@
 // The sampler instrument engine: voice managers, sounds, voices and the sample file formats.
 #include "my_graphics_modules.h"
 
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+#endif
+
 #include "sampler/MyVoiceStealing.h"
 #include "sampler/MyPianoNoteLogic.h"
 #include "sampler/MyPianoLanes.h"

@@ -27,6 +27,14 @@ public:
     /** Frames of data per channel (0 without data). */
     int getNumDataFrames() const noexcept                      { return data != nullptr ? data->getNumSamples() : 0; }
 
+    /** The most channels a sound's sample holds. */
+    static constexpr int maxChannels = 64;
+
+    /** A sound's data read from a sample file: the first numFrames frames of every channel of
+        the reader, silent past the file's end, with every sample that is not finite (NaN, an
+        infinity) replaced by 0. Null when the reader has no channel or more than maxChannels. */
+    static std::unique_ptr<juce::AudioBuffer<float>> readData (juce::AudioFormatReader& reader, int numFrames);
+
     juce::String soundName;
     std::unique_ptr<juce::AudioBuffer<float>> data;
     double sourceSampleRate = 44100.0;
