@@ -8,6 +8,7 @@
 #include "sampler/MyVoiceStealing.h"
 #include "sampler/MyPianoNoteLogic.h"
 #include "sampler/MyPianoLanes.h"
+#include "sampler/MyMappedReadGuard.h"
 
 #include "sampler/MySynthesizer.cpp"
 #include "sampler/MySamplerSounds.cpp"
@@ -17,6 +18,7 @@
 #include "sampler/MyPianoVoices.cpp"
 #include "sampler/MyPianoSynthesizer.cpp"
 #include "sampler/MyRAMPianoSynthesizer.cpp"
+#include "sampler/MyMappedReadGuard.cpp"
 #include "sampler/MyMemoryMappedPianoReading.cpp"
 #include "sampler/MyMemoryMappedPianoVoice.cpp"
 #include "sampler/MyMemoryMappedPianoSynthesizer.cpp"

@@ -12,21 +12,35 @@ namespace MyMappedPianoRender
     {
         FrameSource() = default;
 
-        explicit FrameSource (const MyMemoryMappedPianoSound& s) noexcept
+        explicit FrameSource (MyMemoryMappedPianoSound& s) noexcept
         {
             const auto& data = *s.data;
             inL = data.getReadPointer (0);
             inR = data.getNumChannels() > 1 ? data.getReadPointer (1) : inL;
             headLimit = juce::jmin (s.preloadedLength - 4, data.getNumSamples() - 1);
 
-            // A reader whose frames do not fit the frame buffer below is not read.
+            // A reader whose frames do not fit the frame buffer below is not read, nor is a
+            // mapping that has faulted before.
             if (s.hasMappedReader && s.mappedReader != nullptr && s.mappedReader->numChannels >= 1
-                && s.mappedReader->numChannels <= (unsigned int) maxChannels)
+                && s.mappedReader->numChannels <= (unsigned int) maxChannels
+                && ! s.mappedReadFailed.load (std::memory_order_relaxed))
             {
                 reader = s.mappedReader.get();
                 floatData = reader->usesFloatingPointData;
                 section = reader->getMappedSection().getIntersectionWith ({ 0, reader->lengthInSamples });
+                failed = &s.mappedReadFailed;
             }
+        }
+
+        /** After a read of the mapping faulted (its file was cut short): the sound is read no
+            more beyond its head, by this voice or any other. */
+        void loseMapping() noexcept
+        {
+            reader = nullptr;
+            bufferLength = 0;
+
+            if (failed != nullptr)
+                failed->store (true, std::memory_order_relaxed);
         }
 
         /** Channels 0 and 1 (0 twice for a mono file) of frame i of the mapped reader, 0 outside
@@ -51,16 +65,21 @@ namespace MyMappedPianoRender
                 }
             }
 
-            if (! section.contains (i))
+            float frame[maxChannels];
+
+            if (reader == nullptr || ! section.contains (i))
             {
                 l = r = 0.0f;
             }
-            else
+            else if (MyMappedReadGuard::read ([this, i, &frame] { reader->getSample (i, frame); }))
             {
-                float frame[maxChannels];
-                reader->getSample (i, frame);
                 l = frame[0];
                 r = reader->numChannels > 1 ? frame[1] : frame[0];
+            }
+            else
+            {
+                loseMapping();
+                l = r = 0.0f;
             }
 
             recent[older] = { i, l, r };
@@ -91,7 +110,16 @@ namespace MyMappedPianoRender
             int* destination[2] = { buffered[0], buffered[1] };
             const auto channels = juce::jmin (2, (int) reader->numChannels);
 
-            if (! reader->readSamples (destination, channels, 0, range.getStart(), (int) range.getLength()))
+            auto complete = false;
+
+            if (! MyMappedReadGuard::read ([&] { complete = reader->readSamples (destination, channels, 0, range.getStart(),
+                                                                                  (int) range.getLength()); }))
+            {
+                loseMapping();
+                return;
+            }
+
+            if (! complete)
                 return;
 
             bufferStart = range.getStart();
@@ -128,7 +156,7 @@ namespace MyMappedPianoRender
         int older = 0;
 
         /** The interpolated frame at position; false when the position lies beyond the head of a
-            sound without a mapped reader (the voice stops there). */
+            sound without a mapped reader, or its mapping faulted (the voice stops there). */
         bool read (double position, float& l, float& r) noexcept
         {
             const auto i = (int) position;
@@ -150,7 +178,7 @@ namespace MyMappedPianoRender
             mappedFrame ((juce::int64) i + 1, l1, r1);
             l = l0 * b + l1 * a;
             r = r0 * b + r1 * a;
-            return true;
+            return reader != nullptr;
         }
 
         static constexpr int maxChannels = 16;
@@ -160,5 +188,6 @@ namespace MyMappedPianoRender
         int headLimit = 0;
         juce::MemoryMappedAudioFormatReader* reader = nullptr;
         juce::Range<juce::int64> section;
+        std::atomic<bool>* failed = nullptr;
     };
 }

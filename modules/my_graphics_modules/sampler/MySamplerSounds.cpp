@@ -43,6 +43,11 @@ std::unique_ptr<juce::AudioBuffer<float>> MySampleSoundBase::readData (juce::Aud
 }
 
 //==============================================================================
+MyMemoryMappedPianoSound::MyMemoryMappedPianoSound()
+{
+    MyMappedReadGuard::install();
+}
+
 juce::int64 MyMemoryMappedPianoSound::getTotalLength() const noexcept
 {
     if (hasMappedReader && mappedReader != nullptr)

@@ -95,11 +95,16 @@ public:
 /**
     A piano sample whose head (preloadedLength frames) lies in data and whose whole file is read
     through a memory-mapped reader; without a mapped reader, data holds the whole sample.
+
+    Building one makes sure that a render's read of a mapped file that another process truncates
+    costs the sound, not the process (see MyMappedReadGuard).
 */
 class MyMemoryMappedPianoSound : public MySampleSoundBase
 {
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<MyMemoryMappedPianoSound>;
+
+    MyMemoryMappedPianoSound();
 
     /** Frames of the whole sample: from the mapped reader, else from the reader, else length. */
     juce::int64 getTotalLength() const noexcept;
@@ -112,4 +117,8 @@ public:
     float decayTimeMs = 1000.0f;
     float attackMs = 1.0f;
     float releaseMs = 100.0f;
+
+    /** Set by a render whose read of the mapping faulted, because the file was cut short under
+        it: from then on the sound plays as one without a mapped reader. */
+    std::atomic<bool> mappedReadFailed { false };
 };

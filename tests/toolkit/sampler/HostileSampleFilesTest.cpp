@@ -201,3 +201,92 @@ TEST (SampleFiles, FilesFromOutsideAreRefusedOrPlayFiniteWithinMilliseconds)
     ASSERT_NE (plain, nullptr);
     EXPECT_EQ (MySampleSoundBase::readData (*plain, 16), nullptr);
 }
+
+#if ! JUCE_WINDOWS
+TEST (MappedPiano, AFileCutShortWhilePlayingSilencesItsVoiceAndNothingElse)
+{
+    // Another process truncates or overwrites the file under the mapping: the next read of a page
+    // past its new end faults. Removing the file leaves the mapping whole.
+    constexpr double rate = 48000.0;
+    constexpr int frames = 96000, head = 4800, blockSize = 512;
+    samplertest::TemporaryFolder folder;
+    const auto written = *samplertest::makeData (2, frames, [] (int ch, int i) { return (ch == 0 ? 0.5f : -0.4f) * std::sin ((float) i * 0.01f); });
+
+    juce::MemoryBlock shorter;
+    {
+        const auto shortFile = folder.file ("short.zprsamp");
+        ASSERT_TRUE (samplertest::writeSampleFile (shortFile, *samplertest::makeData (2, 8000, [] (int, int) { return 0.1f; }), rate, 16));
+        ASSERT_TRUE (shortFile.loadFileAsData (shorter));
+    }
+
+    const struct
+    {
+        const char* what;
+        std::function<void (const juce::File&)> cut;
+        bool playsOn;
+    } cases[] = {
+        { "truncated to nothing",  [] (const juce::File& f) { ASSERT_EQ (::truncate (f.getFullPathName().toRawUTF8(), 0), 0); }, false },
+        { "truncated to 64 KiB",   [] (const juce::File& f) { ASSERT_EQ (::truncate (f.getFullPathName().toRawUTF8(), 65536), 0); }, false },
+        { "overwritten shorter",   [&shorter] (const juce::File& f)
+                                   {
+                                       std::ofstream out (f.getFullPathName().toRawUTF8(), std::ios::binary | std::ios::trunc);
+                                       out.write (static_cast<const char*> (shorter.getData()), (std::streamsize) shorter.getSize());
+                                   }, false },
+        { "removed",               [] (const juce::File& f) { ASSERT_TRUE (f.deleteFile()); }, true },
+    };
+
+    // A step of 1 reads the mapping a chunk at a time, a step of 4 frame by frame.
+    for (const auto& c : cases)
+    {
+        for (const auto step : { 1, 4 })
+        {
+            const auto file = folder.file ("long.zprsamp");
+            ASSERT_TRUE (samplertest::writeSampleFile (file, written, rate, 16)) << c.what;
+
+            MyMemoryMappedPianoSynthesizer synth;
+            synth.addVoice();
+            synth.setCurrentPlaybackSampleRate (rate);
+            synth.fadeDepth = 0.0f;
+            auto sound = samplertest::mappedSound (file, head, true);
+            ASSERT_TRUE (sound->hasMappedReader) << c.what;
+            synth.addSound (sound);
+            synth.noteOn (1, step == 1 ? 60 : 84, 1.0f);
+            ASSERT_EQ (synth.getVoice (0)->increment, (double) step);
+
+            juce::AudioBuffer<float> out (2, blockSize), send (2, blockSize);
+            const auto render = [&]
+            {
+                out.clear();
+                send.clear();
+                synth.renderVoices (out, send, 0, blockSize);
+                return out.getMagnitude (0, blockSize);
+            };
+
+            // A quarter of the sample in, well past the head: the mapping is being read.
+            const auto quarter = frames / 4 / step;
+
+            for (int done = 0; done < quarter; done += blockSize)
+                ASSERT_GT (render(), 0.0f) << c.what << " " << step << " " << done;
+
+            std::thread ([&] { c.cut (file); }).join();
+
+            auto heard = 0.0f;
+            auto finite = true;
+
+            for (int done = 0; done < quarter; done += blockSize)
+            {
+                heard = juce::jmax (heard, render());
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        finite = finite && std::isfinite (out.getSample (ch, i));
+            }
+
+            EXPECT_TRUE (finite) << c.what << " " << step;
+            EXPECT_EQ (heard > 0.0f, c.playsOn) << c.what << " " << step;
+            EXPECT_EQ (synth.getVoice (0)->isVoiceActive(), c.playsOn) << c.what << " " << step;
+            EXPECT_EQ (sound->mappedReadFailed.load(), ! c.playsOn) << c.what << " " << step;
+        }
+    }
+}
+#endif
