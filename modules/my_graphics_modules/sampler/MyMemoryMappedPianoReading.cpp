@@ -86,9 +86,44 @@ namespace MyMappedPianoRender
             older ^= 1;
         }
 
+        /** prepare() for the sources of the voices still alive, all inside one guarded read; a
+            source whose read faults loses its mapping, and the sources after it are prepared in
+            the next guard. The guarded read gets copies of the voices' positions, so that the
+            render's own arrays do not escape into it and stay in registers. */
+        template <int N>
+        static void prepareAll (FrameSource* sources, const bool* alive, const double* position, const double* increment,
+                                int numSamples) noexcept
+        {
+            struct Request
+            {
+                bool alive;
+                double position, increment;
+            };
+
+            Request requests[N];
+
+            for (int k = 0; k < N; ++k)
+                requests[k] = { alive[k], position[k], increment[k] };
+
+            // volatile: after a fault the index is read back from memory, not from a register.
+            volatile int k = 0;
+
+            while (! MyMappedReadGuard::read ([sources, &requests, &k, numSamples]
+                                               {
+                                                   for (; k < N; k = k + 1)
+                                                       if (requests[k].alive)
+                                                           sources[k].prepare (requests[k].position, requests[k].increment, numSamples);
+                                               }))
+            {
+                sources[k].loseMapping();
+                k = k + 1;
+            }
+        }
+
         /** Reads, in one call, the mapped frames that the next numSamples steps from position
             need beyond the head, as the reader's left-justified integers (or float bits); frames
-            outside the mapping, or stretches longer than the buffer, are left to mappedFrame. */
+            outside the mapping, or stretches longer than the buffer, are left to mappedFrame.
+            The read of the mapping may fault: call it inside a guarded read (prepareAll). */
         void prepare (double position, double increment, int numSamples) noexcept
         {
             bufferLength = 0;
@@ -110,16 +145,7 @@ namespace MyMappedPianoRender
             int* destination[2] = { buffered[0], buffered[1] };
             const auto channels = juce::jmin (2, (int) reader->numChannels);
 
-            auto complete = false;
-
-            if (! MyMappedReadGuard::read ([&] { complete = reader->readSamples (destination, channels, 0, range.getStart(),
-                                                                                  (int) range.getLength()); }))
-            {
-                loseMapping();
-                return;
-            }
-
-            if (! complete)
+            if (! reader->readSamples (destination, channels, 0, range.getStart(), (int) range.getLength()))
                 return;
 
             bufferStart = range.getStart();

@@ -235,7 +235,12 @@ TEST (MappedPiano, AFileCutShortWhilePlayingSilencesItsVoiceAndNothingElse)
         { "removed",               [] (const juce::File& f) { ASSERT_TRUE (f.deleteFile()); }, true },
     };
 
-    // A step of 1 reads the mapping a chunk at a time, a step of 4 frame by frame.
+    // Two sounds answer the note, the one over the file that is cut and one over a file left
+    // alone, which plays on. A step of 1 reads the mapping a chunk at a time, a step of 4 frame
+    // by frame.
+    const auto intactFile = folder.file ("intact.zprsamp");
+    ASSERT_TRUE (samplertest::writeSampleFile (intactFile, written, rate, 16));
+
     for (const auto& c : cases)
     {
         for (const auto step : { 1, 4 })
@@ -245,24 +250,38 @@ TEST (MappedPiano, AFileCutShortWhilePlayingSilencesItsVoiceAndNothingElse)
 
             MyMemoryMappedPianoSynthesizer synth;
             synth.addVoice();
+            synth.addVoice();
             synth.setCurrentPlaybackSampleRate (rate);
             synth.fadeDepth = 0.0f;
             auto sound = samplertest::mappedSound (file, head, true);
-            ASSERT_TRUE (sound->hasMappedReader) << c.what;
+            auto intact = samplertest::mappedSound (intactFile, head, true);
+            ASSERT_TRUE (sound->hasMappedReader && intact->hasMappedReader) << c.what;
             synth.addSound (sound);
+            synth.addSound (intact);
             synth.noteOn (1, step == 1 ? 60 : 84, 1.0f);
-            ASSERT_EQ (synth.getVoice (0)->increment, (double) step);
+
+            auto* voice = synth.getVoice (0);
+            auto* intactVoice = synth.getVoice (1);
+            ASSERT_EQ (voice->currentlyPlayingSound.get(), sound.get());
+            ASSERT_EQ (intactVoice->currentlyPlayingSound.get(), intact.get());
+            ASSERT_EQ (voice->increment, (double) step);
 
             juce::AudioBuffer<float> out (2, blockSize), send (2, blockSize);
+            auto finite = true;
             const auto render = [&]
             {
                 out.clear();
                 send.clear();
                 synth.renderVoices (out, send, 0, blockSize);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        finite = finite && std::isfinite (out.getSample (ch, i));
+
                 return out.getMagnitude (0, blockSize);
             };
 
-            // A quarter of the sample in, well past the head: the mapping is being read.
+            // A quarter of the sample in, well past the head: the mappings are being read.
             const auto quarter = frames / 4 / step;
 
             for (int done = 0; done < quarter; done += blockSize)
@@ -270,22 +289,14 @@ TEST (MappedPiano, AFileCutShortWhilePlayingSilencesItsVoiceAndNothingElse)
 
             std::thread ([&] { c.cut (file); }).join();
 
-            auto heard = 0.0f;
-            auto finite = true;
-
             for (int done = 0; done < quarter; done += blockSize)
-            {
-                heard = juce::jmax (heard, render());
-
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < blockSize; ++i)
-                        finite = finite && std::isfinite (out.getSample (ch, i));
-            }
+                ASSERT_GT (render(), 0.0f) << c.what << " " << step << " " << done;
 
             EXPECT_TRUE (finite) << c.what << " " << step;
-            EXPECT_EQ (heard > 0.0f, c.playsOn) << c.what << " " << step;
-            EXPECT_EQ (synth.getVoice (0)->isVoiceActive(), c.playsOn) << c.what << " " << step;
+            EXPECT_EQ (voice->isVoiceActive(), c.playsOn) << c.what << " " << step;
             EXPECT_EQ (sound->mappedReadFailed.load(), ! c.playsOn) << c.what << " " << step;
+            EXPECT_TRUE (intactVoice->isVoiceActive()) << c.what << " " << step;
+            EXPECT_FALSE (intact->mappedReadFailed.load()) << c.what << " " << step;
         }
     }
 }
