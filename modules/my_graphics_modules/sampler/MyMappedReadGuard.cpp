@@ -52,6 +52,25 @@ namespace MyMappedReadGuard
             passOn (number, info, context);
             errno = savedErrno;
         }
+
+        std::atomic<bool> handlerInstalled { false };
+
+        /** Puts the previous handler back when this code is unloaded (a host closing the plug-in),
+            so that no bus error ever reaches a handler that is gone; unless someone has replaced
+            ours since. */
+        struct Uninstaller
+        {
+            ~Uninstaller()
+            {
+                struct sigaction current {};
+
+                if (handlerInstalled.load() && sigaction (SIGBUS, nullptr, &current) == 0
+                    && (current.sa_flags & SA_SIGINFO) != 0 && current.sa_sigaction == onBusError)
+                    sigaction (SIGBUS, &previousAction, nullptr);
+            }
+        };
+
+        Uninstaller uninstaller;
     }
 
     void install() noexcept
@@ -67,7 +86,9 @@ namespace MyMappedReadGuard
 
             // The previous action is known before ours can run.
             sigaction (SIGBUS, nullptr, &previousAction);
-            return sigaction (SIGBUS, &ours, nullptr) == 0;
+            const auto done = sigaction (SIGBUS, &ours, nullptr) == 0;
+            handlerInstalled = done;
+            return done;
         }();
 
         juce::ignoreUnused (installed);

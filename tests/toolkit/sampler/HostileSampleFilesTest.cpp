@@ -301,3 +301,69 @@ TEST (MappedPiano, AFileCutShortWhilePlayingSilencesItsVoiceAndNothingElse)
     }
 }
 #endif
+
+#if ! JUCE_WINDOWS
+namespace
+{
+    /** Maps a page of a file, cuts the file to nothing and reads the page, outside any guarded
+        read: a bus error that is not the engine's. */
+    void readAPageCutFromUnderItsMapping()
+    {
+        const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("page", ".bin");
+
+        if (! file.replaceWithData (juce::MemoryBlock (8192, true).getData(), 8192))
+            return;
+
+        juce::MemoryMappedFile map (file, juce::MemoryMappedFile::readOnly);
+        const auto cut = ::truncate (file.getFullPathName().toRawUTF8(), 0) == 0;
+        file.deleteFile();
+
+        if (cut && map.getData() != nullptr)
+        {
+            const char first = *static_cast<const volatile char*> (map.getData());
+            juce::ignoreUnused (first);
+        }
+    }
+}
+
+TEST (MappedPianoDeathTest, ABusErrorThatNoGuardedReadWaitsForGoesToTheHandlerBefore)
+{
+    // Each case in a process of its own, so that the handler before the engine's is the case's.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    const struct
+    {
+        const char* what;
+        void (*installBefore)();
+        std::function<bool (int)> dies;
+    } cases[] = {
+        { "a handler with the fault's details", []
+          {
+              struct sigaction host {};
+              host.sa_sigaction = [] (int, siginfo_t* info, void*) { _exit (info != nullptr && info->si_code > 0 ? 42 : 43); };
+              host.sa_flags = SA_SIGINFO;
+              sigaction (SIGBUS, &host, nullptr);
+          }, ::testing::ExitedWithCode (42) },
+        { "a plain handler", []
+          {
+              struct sigaction host {};
+              host.sa_handler = [] (int) { _exit (41); };
+              sigaction (SIGBUS, &host, nullptr);
+          }, ::testing::ExitedWithCode (41) },
+       #if ! defined (__SANITIZE_ADDRESS__)   // AddressSanitizer's own handler is the one before
+        { "none: the default action", [] {}, ::testing::KilledBySignal (SIGBUS) },
+       #endif
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EXIT (
+            {
+                c.installBefore();
+                MyMemoryMappedPianoSound::Ptr sound (new MyMemoryMappedPianoSound());
+                readAPageCutFromUnderItsMapping();
+            },
+            c.dies, "") << c.what;
+    }
+}
+#endif
