@@ -45,6 +45,22 @@ namespace MyMappedReadGuard
             if (auto* guard = activeGuard; guard != nullptr && info != nullptr && info->si_code > 0)
             {
                 activeGuard = nullptr;
+
+                // The jump restores no signal mask, and whoever called this handler may have
+                // blocked more than SIGBUS for it (ThreadSanitizer blocks every signal): the mask
+                // of the interrupted read is put back, a system call on the fault's path only.
+                if (context != nullptr)
+                {
+                    pthread_sigmask (SIG_SETMASK, &static_cast<ucontext_t*> (context)->uc_sigmask, nullptr);
+                }
+                else
+                {
+                    sigset_t busError;
+                    sigemptyset (&busError);
+                    sigaddset (&busError, SIGBUS);
+                    pthread_sigmask (SIG_UNBLOCK, &busError, nullptr);
+                }
+
                 siglongjmp (guard->jump, 1);
             }
 
@@ -77,8 +93,8 @@ namespace MyMappedReadGuard
     {
         static const bool installed = []
         {
-            // SA_NODEFER: the jump out of the handler restores no signal mask (that would be a
-            // system call on every read), so SIGBUS must not be blocked while the handler runs.
+            // SA_NODEFER: the jump out of the handler restores no signal mask (saving it would be a
+            // system call on every read), so SIGBUS is not blocked while the handler runs.
             struct sigaction ours {};
             ours.sa_sigaction = onBusError;
             ours.sa_flags = SA_SIGINFO | SA_NODEFER;

@@ -16,9 +16,10 @@
     fault instead and reports it, so the caller can give up the mapping. The normal path costs a
     sigsetjmp that saves no signal mask: no system call, no allocation, no lock.
 
-    The handler is installed once per process. A bus error that no guarded read of the faulting
-    thread is waiting for goes on to the handler that was installed before (a host's, a
-    sanitizer's) or, without one, to the default action. Windows does not let a mapped file be
+    The handler is installed once per process, and the one before it is put back when this code
+    is unloaded. A bus error that no guarded read of the faulting thread is waiting for goes on
+    to the handler that was installed before (a host's, a sanitizer's) or, without one, to the
+    default action. Windows does not let a mapped file be
     truncated, so there the read is made unguarded.
 */
 namespace MyMappedReadGuard

@@ -350,7 +350,7 @@ TEST (MappedPianoDeathTest, ABusErrorThatNoGuardedReadWaitsForGoesToTheHandlerBe
               host.sa_handler = [] (int) { _exit (41); };
               sigaction (SIGBUS, &host, nullptr);
           }, ::testing::ExitedWithCode (41) },
-       #if ! defined (__SANITIZE_ADDRESS__)   // AddressSanitizer's own handler is the one before
+       #if ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)   // a sanitizer's handler is the one before
         { "none: the default action", [] {}, ::testing::KilledBySignal (SIGBUS) },
        #endif
     };
