@@ -1,9 +1,14 @@
 // The sampler instrument engine: voice managers, sounds, voices and the sample file formats.
 #include "my_graphics_modules.h"
 
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+#endif
+
 #include "sampler/MyVoiceStealing.h"
 #include "sampler/MyPianoNoteLogic.h"
 #include "sampler/MyPianoLanes.h"
+#include "sampler/MyMappedReadGuard.h"
 
 #include "sampler/MySynthesizer.cpp"
 #include "sampler/MySamplerSounds.cpp"
@@ -13,6 +18,7 @@
 #include "sampler/MyPianoVoices.cpp"
 #include "sampler/MyPianoSynthesizer.cpp"
 #include "sampler/MyRAMPianoSynthesizer.cpp"
+#include "sampler/MyMappedReadGuard.cpp"
 #include "sampler/MyMemoryMappedPianoReading.cpp"
 #include "sampler/MyMemoryMappedPianoVoice.cpp"
 #include "sampler/MyMemoryMappedPianoSynthesizer.cpp"

@@ -12,21 +12,35 @@ namespace MyMappedPianoRender
     {
         FrameSource() = default;
 
-        explicit FrameSource (const MyMemoryMappedPianoSound& s) noexcept
+        explicit FrameSource (MyMemoryMappedPianoSound& s) noexcept
         {
             const auto& data = *s.data;
             inL = data.getReadPointer (0);
             inR = data.getNumChannels() > 1 ? data.getReadPointer (1) : inL;
             headLimit = juce::jmin (s.preloadedLength - 4, data.getNumSamples() - 1);
 
-            // A reader whose frames do not fit the frame buffer below is not read.
+            // A reader whose frames do not fit the frame buffer below is not read, nor is a
+            // mapping that has faulted before.
             if (s.hasMappedReader && s.mappedReader != nullptr && s.mappedReader->numChannels >= 1
-                && s.mappedReader->numChannels <= (unsigned int) maxChannels)
+                && s.mappedReader->numChannels <= (unsigned int) maxChannels
+                && ! s.mappedReadFailed.load (std::memory_order_relaxed))
             {
                 reader = s.mappedReader.get();
                 floatData = reader->usesFloatingPointData;
                 section = reader->getMappedSection().getIntersectionWith ({ 0, reader->lengthInSamples });
+                failed = &s.mappedReadFailed;
             }
+        }
+
+        /** After a read of the mapping faulted (its file was cut short): the sound is read no
+            more beyond its head, by this voice or any other. */
+        void loseMapping() noexcept
+        {
+            reader = nullptr;
+            bufferLength = 0;
+
+            if (failed != nullptr)
+                failed->store (true, std::memory_order_relaxed);
         }
 
         /** Channels 0 and 1 (0 twice for a mono file) of frame i of the mapped reader, 0 outside
@@ -51,25 +65,65 @@ namespace MyMappedPianoRender
                 }
             }
 
-            if (! section.contains (i))
+            float frame[maxChannels];
+
+            if (reader == nullptr || ! section.contains (i))
             {
                 l = r = 0.0f;
             }
-            else
+            else if (MyMappedReadGuard::read ([this, i, &frame] { reader->getSample (i, frame); }))
             {
-                float frame[maxChannels];
-                reader->getSample (i, frame);
                 l = frame[0];
                 r = reader->numChannels > 1 ? frame[1] : frame[0];
+            }
+            else
+            {
+                loseMapping();
+                l = r = 0.0f;
             }
 
             recent[older] = { i, l, r };
             older ^= 1;
         }
 
+        /** prepare() for the sources of the voices still alive, all inside one guarded read; a
+            source whose read faults loses its mapping, and the sources after it are prepared in
+            the next guard. The guarded read gets copies of the voices' positions, so that the
+            render's own arrays do not escape into it and stay in registers. */
+        template <int N>
+        static void prepareAll (FrameSource* sources, const bool* alive, const double* position, const double* increment,
+                                int numSamples) noexcept
+        {
+            struct Request
+            {
+                bool alive;
+                double position, increment;
+            };
+
+            Request requests[N];
+
+            for (int k = 0; k < N; ++k)
+                requests[k] = { alive[k], position[k], increment[k] };
+
+            // volatile: after a fault the index is read back from memory, not from a register.
+            volatile int k = 0;
+
+            while (! MyMappedReadGuard::read ([sources, &requests, &k, numSamples]
+                                               {
+                                                   for (; k < N; k = k + 1)
+                                                       if (requests[k].alive)
+                                                           sources[k].prepare (requests[k].position, requests[k].increment, numSamples);
+                                               }))
+            {
+                sources[k].loseMapping();
+                k = k + 1;
+            }
+        }
+
         /** Reads, in one call, the mapped frames that the next numSamples steps from position
             need beyond the head, as the reader's left-justified integers (or float bits); frames
-            outside the mapping, or stretches longer than the buffer, are left to mappedFrame. */
+            outside the mapping, or stretches longer than the buffer, are left to mappedFrame.
+            The read of the mapping may fault: call it inside a guarded read (prepareAll). */
         void prepare (double position, double increment, int numSamples) noexcept
         {
             bufferLength = 0;
@@ -128,7 +182,7 @@ namespace MyMappedPianoRender
         int older = 0;
 
         /** The interpolated frame at position; false when the position lies beyond the head of a
-            sound without a mapped reader (the voice stops there). */
+            sound without a mapped reader, or its mapping faulted (the voice stops there). */
         bool read (double position, float& l, float& r) noexcept
         {
             const auto i = (int) position;
@@ -150,7 +204,7 @@ namespace MyMappedPianoRender
             mappedFrame ((juce::int64) i + 1, l1, r1);
             l = l0 * b + l1 * a;
             r = r0 * b + r1 * a;
-            return true;
+            return reader != nullptr;
         }
 
         static constexpr int maxChannels = 16;
@@ -160,5 +214,6 @@ namespace MyMappedPianoRender
         int headLimit = 0;
         juce::MemoryMappedAudioFormatReader* reader = nullptr;
         juce::Range<juce::int64> section;
+        std::atomic<bool>* failed = nullptr;
     };
 }

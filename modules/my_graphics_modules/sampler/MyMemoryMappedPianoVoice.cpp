@@ -137,9 +137,7 @@ namespace MyMappedPianoRender
             const auto todo = juce::jmin (chunk, numSamples - from);
             auto n = 0;
 
-            for (int k = 0; k < N; ++k)
-                if (alive[k])
-                    sources[k].prepare (position[k], increment[k], todo);
+            FrameSource::prepareAll<N> (sources, alive, position, increment, todo);
 
             for (; n < todo && living > 0; ++n)
             {

@@ -27,6 +27,14 @@ public:
     /** Frames of data per channel (0 without data). */
     int getNumDataFrames() const noexcept                      { return data != nullptr ? data->getNumSamples() : 0; }
 
+    /** The most channels a sound's sample holds. */
+    static constexpr int maxChannels = 64;
+
+    /** A sound's data read from a sample file: the first numFrames frames of every channel of
+        the reader, silent past the file's end, with every sample that is not finite (NaN, an
+        infinity) replaced by 0. Null when the reader has no channel or more than maxChannels. */
+    static std::unique_ptr<juce::AudioBuffer<float>> readData (juce::AudioFormatReader& reader, int numFrames);
+
     juce::String soundName;
     std::unique_ptr<juce::AudioBuffer<float>> data;
     double sourceSampleRate = 44100.0;
@@ -87,11 +95,16 @@ public:
 /**
     A piano sample whose head (preloadedLength frames) lies in data and whose whole file is read
     through a memory-mapped reader; without a mapped reader, data holds the whole sample.
+
+    Building one makes sure that a render's read of a mapped file that another process truncates
+    costs the sound, not the process (see MyMappedReadGuard).
 */
 class MyMemoryMappedPianoSound : public MySampleSoundBase
 {
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<MyMemoryMappedPianoSound>;
+
+    MyMemoryMappedPianoSound();
 
     /** Frames of the whole sample: from the mapped reader, else from the reader, else length. */
     juce::int64 getTotalLength() const noexcept;
@@ -104,4 +117,8 @@ public:
     float decayTimeMs = 1000.0f;
     float attackMs = 1.0f;
     float releaseMs = 100.0f;
+
+    /** Set by a render whose read of the mapping faulted, because the file was cut short under
+        it: from then on the sound plays as one without a mapped reader. */
+    std::atomic<bool> mappedReadFailed { false };
 };

@@ -6,6 +6,7 @@
 
 using samplertest::makePianoSound;
 using samplertest::addVoices;
+using samplertest::mappedSound;
 
 namespace
 {
@@ -45,35 +46,6 @@ namespace
     }
 
     float coefficient (float ms)   { return MyVoiceEnvelope::coefficientFor (ms, rate); }
-
-    /** A memory-mapped sound over a sample file: the first headFrames frames in data, the file
-        mapped (or not). */
-    MyMemoryMappedPianoSound::Ptr mappedSound (const juce::File& file, int headFrames, bool withMappedReader, int layerType = 0)
-    {
-        MyWavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-
-        MyMemoryMappedPianoSound::Ptr s (new MyMemoryMappedPianoSound());
-        s->length = (int) reader->lengthInSamples;
-        s->preloadedLength = headFrames;
-        s->data = std::make_unique<juce::AudioBuffer<float>> ((int) reader->numChannels, headFrames);
-        reader->read (s->data.get(), 0, headFrames, 0, true, true);
-        s->sourceSampleRate = reader->sampleRate;
-        s->midiNotes = samplertest::notes (0, 127);
-        s->midiRootNote = 60;
-        s->layerType = layerType;
-        s->attackMs = 1.0f;
-        s->releaseMs = 100.0f;
-
-        if (withMappedReader)
-        {
-            s->mappedReader.reset (wav.createMemoryMappedReader (file));
-            s->hasMappedReader = s->mappedReader != nullptr && s->mappedReader->mapEntireFile();
-        }
-
-        s->reader = std::move (reader);
-        return s;
-    }
 }
 
 //==============================================================================

@@ -94,13 +94,11 @@ namespace samplertest
         return writer->writeFromAudioSampleBuffer (data, 0, data.getNumSamples());
     }
 
-    /** Every frame of the reader (at most maxFrames) in a buffer of its channels. */
+    /** Every frame of the reader (at most maxFrames) in a buffer of its channels, read as a
+        sound's data; null for a reader that no sound can hold. */
     inline std::unique_ptr<juce::AudioBuffer<float>> readAll (juce::AudioFormatReader& reader, int maxFrames = 1 << 22)
     {
-        const auto frames = (int) juce::jlimit ((juce::int64) 0, (juce::int64) maxFrames, reader.lengthInSamples);
-        auto data = std::make_unique<juce::AudioBuffer<float>> ((int) reader.numChannels, frames);
-        reader.read (data.get(), 0, frames, 0, true, true);
-        return data;
+        return MySampleSoundBase::readData (reader, (int) juce::jlimit ((juce::int64) 0, (juce::int64) maxFrames, reader.lengthInSamples));
     }
 
     /** A folder of its own under the system's temporary folder, deleted with the object. */
@@ -144,6 +142,34 @@ namespace samplertest
             synth.addVoice();
 
         synth.setCurrentPlaybackSampleRate (rate);
+    }
+
+    /** A memory-mapped sound over a sample file: the first headFrames frames in data, the file
+        mapped (or not). */
+    inline MyMemoryMappedPianoSound::Ptr mappedSound (const juce::File& file, int headFrames, bool withMappedReader, int layerType = 0)
+    {
+        MyWavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+
+        MyMemoryMappedPianoSound::Ptr s (new MyMemoryMappedPianoSound());
+        s->length = (int) reader->lengthInSamples;
+        s->preloadedLength = headFrames;
+        s->data = MySampleSoundBase::readData (*reader, headFrames);
+        s->sourceSampleRate = reader->sampleRate;
+        s->midiNotes = notes (0, 127);
+        s->midiRootNote = 60;
+        s->layerType = layerType;
+        s->attackMs = 1.0f;
+        s->releaseMs = 100.0f;
+
+        if (withMappedReader)
+        {
+            s->mappedReader.reset (wav.createMemoryMappedReader (file));
+            s->hasMappedReader = s->mappedReader != nullptr && s->mappedReader->mapEntireFile();
+        }
+
+        s->reader = std::move (reader);
+        return s;
     }
 
     /** A piano sound of a layer over notes low..high: frames of stereo data (one more frame held,
