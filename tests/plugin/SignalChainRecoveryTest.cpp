@@ -67,10 +67,22 @@ TEST (SignalChainRecovery, OneBadSampleLeavesEveryLaterBlockFinite)
 TEST (SignalChainRecovery, AnUnusableRateKeepsTheRateInUse)
 {
     PluginDataHome home;
-    juce::MidiBuffer midi;
 
     const double badRates[] = { std::numeric_limits<double>::quiet_NaN(), -48000.0, 0.0, 1.0e-300, 999.0, 4.1e6,
                                 std::numeric_limits<double>::infinity() };
+
+    // The same noise through both: finite, and bit for bit the same output and meters.
+    const auto expectSameOutput = [] (Vendrake3AudioProcessor& tried, Vendrake3AudioProcessor& reference)
+    {
+        auto a = chain::noise (2, 4096, 31);
+        auto b = chain::noise (2, 4096, 31);
+        chain::processInBlocks (tried, a, 512);
+        chain::processInBlocks (reference, b, 512);
+
+        EXPECT_TRUE (testsupport::allFinite (a));
+        EXPECT_TRUE (chain::bitIdentical (a, 0, b, 0) && chain::bitIdentical (a, 1, b, 1));
+        EXPECT_EQ (tried.peakMeterSource.getValue (0), reference.peakMeterSource.getValue (0));
+    };
 
     for (const auto bad : badRates)
         for (int mode = 0; mode < 3; ++mode)
@@ -87,26 +99,12 @@ TEST (SignalChainRecovery, AnUnusableRateKeepsTheRateInUse)
             auto reference = chain::makeProcessor (2, 2, s, 48000.0);
             refused->prepareToPlay (bad, 512);
             reference->prepareToPlay (48000.0, 512);
-
-            auto a = chain::noise (2, 4096, 31);
-            auto b = chain::noise (2, 4096, 31);
-            chain::processInBlocks (*refused, a, 512);
-            chain::processInBlocks (*reference, b, 512);
-
-            EXPECT_TRUE (testsupport::allFinite (a));
-            EXPECT_TRUE (chain::bitIdentical (a, 0, b, 0) && chain::bitIdentical (a, 1, b, 1));
-            EXPECT_EQ (refused->peakMeterSource.getValue (0), reference->peakMeterSource.getValue (0));
+            expectSameOutput (*refused, *reference);
 
             // Never prepared at a usable rate: it runs at the rate it was built for.
             auto first = chain::makeProcessor (2, 2, s, bad);
             auto built = chain::makeProcessor (2, 2, s, 44100.0);
-            auto c = chain::noise (2, 4096, 32);
-            auto d = chain::noise (2, 4096, 32);
-            chain::processInBlocks (*first, c, 512);
-            chain::processInBlocks (*built, d, 512);
-
-            EXPECT_TRUE (testsupport::allFinite (c));
-            EXPECT_TRUE (chain::bitIdentical (c, 0, d, 0) && chain::bitIdentical (c, 1, d, 1));
+            expectSameOutput (*first, *built);
         }
 }
 
