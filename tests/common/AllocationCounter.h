@@ -20,6 +20,25 @@ namespace testsupport
     /** Allocations counted so far, on every thread that counts. */
     int countedAllocations() noexcept;
 
+    /** Starts or stops watching the sizes of the calling thread's allocations; starting forgets
+        the largest seen so far. */
+    void watchAllocationSizesOnThisThread (bool shouldWatch) noexcept;
+
+    /** The largest block allocated on this thread while its sizes were watched, in bytes. */
+    size_t largestWatchedAllocation() noexcept;
+
+    /** The largest block allocated on this thread while fn runs, in bytes. Sizes are seen
+        through the C allocator, or under the sanitizers through their allocation hooks; the
+        Windows build sees none, and gives 0. */
+    template <typename Fn>
+    size_t largestAllocationDuring (Fn&& fn)
+    {
+        watchAllocationSizesOnThisThread (true);
+        fn();
+        watchAllocationSizesOnThisThread (false);
+        return largestWatchedAllocation();
+    }
+
     /** Allocations made on this thread while fn runs (always 0 where nothing is counted). */
     template <typename Fn>
     int allocationsDuring (Fn&& fn)

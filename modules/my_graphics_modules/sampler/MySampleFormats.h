@@ -12,6 +12,14 @@ namespace MySampleFormats
         mostFrames frames, the most its file can hold. */
     bool hasReadableClaims (const juce::AudioFormatReader& reader, juce::int64 mostFrames);
 
+    /** Whether the WAV or RF64 file that starts at the stream's position can be parsed by
+        JUCE's WAV reader within bounds: every chunk it walks fits in the file, each count a
+        chunk holds fits in the chunk, the list has at most a few thousand chunks and the
+        chunks that reader copies into memory a mebibyte in all, and XML text in them nests
+        shallowly and declares no entities. Reads a bounded number of bytes, allocates nothing
+        and puts the stream's position back. */
+    bool hasBoundedWavChunks (juce::InputStream& source);
+
     /** Registers the WAV format (as the default) and the FLAC format with the manager. */
     void registerFormats (juce::AudioFormatManager& manager);
 }
@@ -23,8 +31,10 @@ namespace MySampleFormats
     files are JUCE's.
 
     Sample files come from outside, so the readers are bounded here: only regular files are
-    opened, and a reader whose claims the engine cannot read or its file cannot hold (see
-    MySampleFormats::hasReadableClaims) is refused, as a file that is no sample file is.
+    opened, a WAV file whose chunk list JUCE's reader could not parse within bounds is not
+    handed to it (see MySampleFormats::hasBoundedWavChunks), and a reader whose claims the
+    engine cannot read or its file cannot hold (see MySampleFormats::hasReadableClaims) is
+    refused, as a file that is no sample file is.
 */
 template <typename JuceFormat>
 class MySampleFileFormat : public juce::AudioFormat
@@ -59,7 +69,7 @@ public:
 
         const auto bytes = availableBytes (*source);
 
-        if (bytes < 0)
+        if (bytes < 0 || ! hasBoundedHeader (*source))
         {
             if (deleteStreamIfOpeningFails)
                 delete source;
@@ -98,7 +108,7 @@ public:
 
         const auto bytes = availableBytes (*stream);
 
-        if (bytes < 0)
+        if (bytes < 0 || ! hasBoundedHeader (*stream))
             return nullptr;
 
         std::unique_ptr<juce::MemoryMappedAudioFormatReader> reader (format.createMemoryMappedReader (stream.release()));
@@ -136,6 +146,16 @@ private:
 
         const auto total = source.getTotalLength();
         return total >= 0 ? juce::jmax ((juce::int64) 0, total - source.getPosition()) : -1;
+    }
+
+    /** Whether JUCE's reader can parse the header within bounds (see
+        MySampleFormats::hasBoundedWavChunks); FLAC's decoder keeps to its own. */
+    static bool hasBoundedHeader (juce::InputStream& source)
+    {
+        if constexpr (std::is_same<JuceFormat, juce::WavAudioFormat>::value)
+            return MySampleFormats::hasBoundedWavChunks (source);
+        else
+            return true;
     }
 
     /** The most frames that bytes of the format can hold: WAV data are whole frames of the
