@@ -153,6 +153,7 @@ protected:
 
     juce::OwnedArray<MyMemoryMappedPianoVoice> voices;
     juce::ReferenceCountedArray<MyMemoryMappedPianoSound> sounds;
+    MyEventStarts eventStarts;
 
 private:
     struct Rules;

@@ -121,6 +121,7 @@ protected:
 
     juce::OwnedArray<MyPianoVoice> voices;
     juce::ReferenceCountedArray<MyPianoSound> sounds;
+    MyEventStarts eventStarts;   // the variant's events too: it shares the age counter
 
 private:
     using Logic = MyPianoNoteLogic<MyPianoSynthesizer, MySixFilterPianoRules<MyPianoSynthesizer>>;

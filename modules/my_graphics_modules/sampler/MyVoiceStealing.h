@@ -10,6 +10,11 @@
     taken, then the first released one, then the first whose key is up, then any other; only when
     nothing else is left the highest, then the lowest held note.
 
+    A manager may spare some voices (those that the event it is handling has just started): the
+    choice is then the first voice of that order that is not spared, and the order's first voice
+    only when every voice is spared. A spared voice still holds its note, so it can be the lowest
+    or highest held note that protection is about.
+
     The choice is made in one pass over the voices, keeping only the leading candidates of each
     kind, so a burst of note-ons that steal costs time in proportion to the voices, and nothing
     allocates.
@@ -58,8 +63,16 @@ namespace MyVoiceStealing
         int size = 0;
     };
 
-    template <typename Voices, typename Accepts, typename StealsBefore>
-    auto choose (const Voices& voices, int note, Accepts&& accepts, StealsBefore&& stealsBefore)
+    /** The spares predicate of a choice that spares no voice. */
+    struct NoneSpared
+    {
+        template <typename Voice>
+        bool operator() (const Voice&) const noexcept   { return false; }
+    };
+
+    template <typename Voices, typename Accepts, typename Spares, typename StealsBefore>
+    auto choose (const Voices& voices, int note, Accepts&& accepts, Spares&& spares, StealsBefore&& stealsBefore)
+        -> std::decay_t<decltype (*std::begin (voices))>
     {
         using VoicePointer = std::decay_t<decltype (*std::begin (voices))>;
 
@@ -70,20 +83,16 @@ namespace MyVoiceStealing
         Leaders<VoicePointer, 3> keyUp, any;
         VoicePointer low = nullptr;
         VoicePointer top = nullptr;
+        auto sparedAny = false;
 
         for (auto* voice : voices)
         {
             if (! accepts (*voice))
                 continue;
 
-            if (voice->currentlyPlayingNote == note)
-                sameNote.offer (voice, stealsBefore);
+            const auto isReleased = voice->isPlayingButReleased();
 
-            if (voice->isPlayingButReleased())
-            {
-                released.offer (voice, stealsBefore);
-            }
-            else
+            if (! isReleased)
             {
                 const auto playing = voice->currentlyPlayingNote;
 
@@ -93,6 +102,18 @@ namespace MyVoiceStealing
                 if (top == nullptr || playing > top->currentlyPlayingNote)
                     top = voice;
             }
+
+            if (spares (*voice))
+            {
+                sparedAny = true;
+                continue;
+            }
+
+            if (voice->currentlyPlayingNote == note)
+                sameNote.offer (voice, stealsBefore);
+
+            if (isReleased)
+                released.offer (voice, stealsBefore);
 
             if (! voice->keyIsDown)
                 keyUp.offer (voice, stealsBefore);
@@ -115,6 +136,21 @@ namespace MyVoiceStealing
         if (auto* voice = any.firstOtherThan (low, top))
             return voice;
 
-        return top != nullptr ? top : low;
+        for (auto* voice : { top, low })
+            if (voice != nullptr && ! spares (*voice))
+                return voice;
+
+        // Here every voice that can be taken is spared.
+        if (sparedAny)
+            return choose (voices, note, accepts, NoneSpared {}, stealsBefore);
+
+        return nullptr;
+    }
+
+    template <typename Voices, typename Accepts, typename StealsBefore>
+    auto choose (const Voices& voices, int note, Accepts&& accepts, StealsBefore&& stealsBefore)
+        -> std::decay_t<decltype (*std::begin (voices))>
+    {
+        return choose (voices, note, accepts, NoneSpared {}, stealsBefore);
     }
 }
