@@ -228,7 +228,7 @@ struct MyPianoNoteLogic
     {
         return MyVoiceStealing::choose (s.voices, note,
                                         [] (const Voice&) { return true; },
-                                        [&s] (const Voice& v) { return s.eventStarts.started (v.noteOnTime, s.lastNoteOnCounter); },
+                                        s.eventStarts.soFar (s.lastNoteOnCounter),
                                         [] (const Voice& a, const Voice& b) { return a.getLevel() < b.getLevel(); });
     }
 

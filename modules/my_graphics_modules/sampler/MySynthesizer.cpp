@@ -363,7 +363,7 @@ MySynthesizerVoice* MySynthesizer::findVoiceToSteal (MySynthesizerSound* sound, 
     // Oldest first.
     return MyVoiceStealing::choose (voices, note,
                                     [sound] (MySynthesizerVoice& voice) { return voice.canPlaySound (sound); },
-                                    [this] (const MySynthesizerVoice& voice) { return eventStarts.started (voice.noteOnTime, lastNoteOnCounter); },
+                                    eventStarts.soFar (lastNoteOnCounter),
                                     [] (const MySynthesizerVoice& a, const MySynthesizerVoice& b) { return a.wasStartedBefore (b); });
 }
 

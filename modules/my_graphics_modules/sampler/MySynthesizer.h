@@ -109,6 +109,14 @@ struct MyNoteOnStarts
 class MyEventStarts
 {
 public:
+    /** Starts by age: the count of them after the age counter stood at `before`. */
+    struct Starts
+    {
+        juce::uint32 before = 0, count = 0;
+
+        bool contain (juce::uint32 noteOnTime) const noexcept   { return noteOnTime - before - 1u < count; }
+    };
+
     /** Marks an event while it lives; counterNow is the age counter as the event begins. */
     class Scope
     {
@@ -116,7 +124,7 @@ public:
         Scope (MyEventStarts& e, juce::uint32 counterNow) noexcept : events (e)
         {
             if (events.depth++ == 0)
-                events.thisEvent = { counterNow };
+                events.before = counterNow;
         }
 
         ~Scope()   { --events.depth; }
@@ -127,13 +135,14 @@ public:
         JUCE_DECLARE_NON_COPYABLE (Scope)
     };
 
-    bool started (juce::uint32 noteOnTime, juce::uint32 counterNow) const noexcept
+    /** The voices the event has started by now; none outside every event. */
+    Starts soFar (juce::uint32 counterNow) const noexcept
     {
-        return depth > 0 && thisEvent.started (noteOnTime, counterNow);
+        return { before, depth > 0 ? counterNow - before : 0u };
     }
 
 private:
-    MyNoteOnStarts thisEvent { 0 };
+    juce::uint32 before = 0;
     int depth = 0;
 };
 

@@ -15,9 +15,9 @@
     only when every voice is spared. A spared voice still holds its note, so it can be the lowest
     or highest held note that protection is about.
 
-    The choice is made in one pass over the voices, keeping only the leading candidates of each
-    kind, so a burst of note-ons that steal costs time in proportion to the voices, and nothing
-    allocates.
+    The choice is made in one pass over the voices (a second only when every voice is spared),
+    keeping only the leading candidates of each kind, so a burst of note-ons that steal costs time
+    in proportion to the voices, and nothing allocates.
 */
 namespace MyVoiceStealing
 {
@@ -63,15 +63,11 @@ namespace MyVoiceStealing
         int size = 0;
     };
 
-    /** The spares predicate of a choice that spares no voice. */
-    struct NoneSpared
-    {
-        template <typename Voice>
-        bool operator() (const Voice&) const noexcept   { return false; }
-    };
-
-    template <typename Voices, typename Accepts, typename Spares, typename StealsBefore>
-    auto choose (const Voices& voices, int note, Accepts&& accepts, Spares&& spares, StealsBefore&& stealsBefore)
+    /** One pass of the choice; with sparing, the spared voices are passed over in steal order
+        while another voice is left. Without, the pass does no work for sparing at all: most
+        steals spare nothing (a note-on's first layer, every single-layer note). */
+    template <bool sparing, typename Voices, typename Accepts, typename StealsBefore>
+    auto choosePass (const Voices& voices, int note, Accepts& accepts, const MyEventStarts::Starts& spared, StealsBefore& stealsBefore)
         -> std::decay_t<decltype (*std::begin (voices))>
     {
         using VoicePointer = std::decay_t<decltype (*std::begin (voices))>;
@@ -83,16 +79,25 @@ namespace MyVoiceStealing
         Leaders<VoicePointer, 3> keyUp, any;
         VoicePointer low = nullptr;
         VoicePointer top = nullptr;
-        auto sparedAny = false;
 
         for (auto* voice : voices)
         {
             if (! accepts (*voice))
                 continue;
 
-            const auto isReleased = voice->isPlayingButReleased();
+            // A spared voice is no candidate, but it still holds its note for the protection. The
+            // test is spared.contain written out: a Debug build calls every inline function.
+            const auto isSpared = sparing && voice->noteOnTime - spared.before - 1u < spared.count;
 
-            if (! isReleased)
+            if (! isSpared && voice->currentlyPlayingNote == note)
+                sameNote.offer (voice, stealsBefore);
+
+            if (voice->isPlayingButReleased())
+            {
+                if (! isSpared)
+                    released.offer (voice, stealsBefore);
+            }
+            else
             {
                 const auto playing = voice->currentlyPlayingNote;
 
@@ -103,17 +108,8 @@ namespace MyVoiceStealing
                     top = voice;
             }
 
-            if (spares (*voice))
-            {
-                sparedAny = true;
+            if (isSpared)
                 continue;
-            }
-
-            if (voice->currentlyPlayingNote == note)
-                sameNote.offer (voice, stealsBefore);
-
-            if (isReleased)
-                released.offer (voice, stealsBefore);
 
             if (! voice->keyIsDown)
                 keyUp.offer (voice, stealsBefore);
@@ -136,21 +132,32 @@ namespace MyVoiceStealing
         if (auto* voice = any.firstOtherThan (low, top))
             return voice;
 
-        for (auto* voice : { top, low })
-            if (voice != nullptr && ! spares (*voice))
-                return voice;
+        if constexpr (sparing)
+        {
+            for (auto* voice : { top, low })
+                if (voice != nullptr && ! spared.contain (voice->noteOnTime))
+                    return voice;
 
-        // Here every voice that can be taken is spared.
-        if (sparedAny)
-            return choose (voices, note, accepts, NoneSpared {}, stealsBefore);
+            // Every voice that can be taken is spared: the choice among them as if none were.
+            return choosePass<false> (voices, note, accepts, spared, stealsBefore);
+        }
+        else
+        {
+            return top != nullptr ? top : low;
+        }
+    }
 
-        return nullptr;
+    /** The choice, passing over the spared voices (the starts of the event being handled). */
+    template <typename Voices, typename Accepts, typename StealsBefore>
+    auto choose (const Voices& voices, int note, Accepts&& accepts, const MyEventStarts::Starts& spared, StealsBefore&& stealsBefore)
+    {
+        return spared.count == 0 ? choosePass<false> (voices, note, accepts, spared, stealsBefore)
+                                 : choosePass<true> (voices, note, accepts, spared, stealsBefore);
     }
 
     template <typename Voices, typename Accepts, typename StealsBefore>
     auto choose (const Voices& voices, int note, Accepts&& accepts, StealsBefore&& stealsBefore)
-        -> std::decay_t<decltype (*std::begin (voices))>
     {
-        return choose (voices, note, accepts, NoneSpared {}, stealsBefore);
+        return choosePass<false> (voices, note, accepts, MyEventStarts::Starts {}, stealsBefore);
     }
 }

@@ -18,7 +18,6 @@ namespace
         float level = 0.0f;
         juce::uint32 noteOnTime = 0;
         bool accepted = true;
-        bool spared = false;   // started by the event being handled
     };
 
     /** The rule written out as it reads: the usable voices sorted (ties in voice order), the
@@ -107,7 +106,7 @@ namespace
 TEST (VoiceStealing, OnePassChoiceIsTheSortedRulesChoice)
 {
     std::mt19937 rng (2024);
-    std::mt19937 sparing (7);   // apart, so the states above stay those of the rule without sparing
+    std::mt19937 sparing (7);   // apart, so the states stay those of the comparison without sparing
 
     const auto quieter = [] (const StealVoice& a, const StealVoice& b) { return a.level < b.level; };
     const auto older = [] (const StealVoice& a, const StealVoice& b) { return a.noteOnTime < b.noteOnTime; };
@@ -130,18 +129,21 @@ TEST (VoiceStealing, OnePassChoiceIsTheSortedRulesChoice)
         ASSERT_EQ (byLevel, stolenBySortedRule (voices, note, quieter, none)) << "round " << round;
         ASSERT_EQ (byAge, stolenBySortedRule (voices, note, older, none)) << "round " << round;
 
-        // None, some, most or all of the voices spared.
-        const auto share = sparing() % 4u;
+        // An event's starts: the ages after `before` (one voice's age less 1 or 2), as many as
+        // count: none, one, two, half of all ages or all but one, the counter wrapping among them.
+        const juce::uint32 counts[] = { 0u, 1u, 2u, 0x80000000u, 0xffffffffu };
+        const MyEventStarts::Starts event { states[sparing() % states.size()].noteOnTime - 1u - (juce::uint32) (sparing() % 2u),
+                                            counts[sparing() % std::size (counts)] };
+        const auto spares = [event] (const StealVoice& v)
+        {
+            const juce::uint32 age = v.noteOnTime - event.before;
+            return age >= 1u && age <= event.count;
+        };
 
-        for (auto& v : states)
-            v.spared = sparing() % 3u < share;
-
-        const auto spares = [] (const StealVoice& v) { return v.spared; };
-
-        ASSERT_EQ (MyVoiceStealing::choose (voices, note, accepts, spares, quieter), stolenBySortedRule (voices, note, quieter, spares))
-            << "round " << round << ", sparing";
-        ASSERT_EQ (MyVoiceStealing::choose (voices, note, accepts, spares, older), stolenBySortedRule (voices, note, older, spares))
-            << "round " << round << ", sparing";
+        ASSERT_EQ (MyVoiceStealing::choose (voices, note, accepts, event, quieter), stolenBySortedRule (voices, note, quieter, spares))
+            << "round " << round << ", sparing " << event.count << " after " << event.before;
+        ASSERT_EQ (MyVoiceStealing::choose (voices, note, accepts, event, older), stolenBySortedRule (voices, note, older, spares))
+            << "round " << round << ", sparing " << event.count << " after " << event.before;
     }
 }
 
