@@ -130,6 +130,7 @@ public:
     int lastPitchWheelValue = 0x2000;
     double sampleRate = 44100.0;
     juce::uint32 lastNoteOnCounter = 0;
+    MyEventStarts eventStarts;   // the starts of the event being handled
     bool shouldStealNotes = true;
     juce::BigInteger sustainPedalsDown;
     bool softPedalDown = false;

@@ -222,11 +222,13 @@ struct MyPianoNoteLogic
         return steal ? s.findVoiceToSteal (sound, channel, note) : nullptr;
     }
 
-    /** Quietest first, sparing the lowest and the highest held notes. */
+    /** Quietest first, sparing the lowest and the highest held notes, and the voices the event
+        being handled has started while another is left. */
     static Voice* findVoiceToSteal (Synth& s, int note)
     {
         return MyVoiceStealing::choose (s.voices, note,
                                         [] (const Voice&) { return true; },
+                                        s.eventStarts.soFar (s.lastNoteOnCounter),
                                         [] (const Voice& a, const Voice& b) { return a.getLevel() < b.getLevel(); });
     }
 
@@ -256,6 +258,7 @@ struct MyPianoNoteLogic
             return;
 
         const juce::ScopedLock sl (s.lock);
+        const MyEventStarts::Scope event (s.eventStarts, s.lastNoteOnCounter);
         s.keysDown.setBit (note);
 
         const auto context = Rules::beginNoteOn (s, channel, note, velocity);
@@ -338,6 +341,7 @@ struct MyPianoNoteLogic
             return;
 
         const juce::ScopedLock sl (s.lock);
+        const MyEventStarts::Scope event (s.eventStarts, s.lastNoteOnCounter);
         const auto note = released->currentlyPlayingNote;
         const auto channel = released->currentPlayingMidiChannel;
 
@@ -362,6 +366,7 @@ struct MyPianoNoteLogic
     template <typename Start>
     static void crossfadeToPedalUp (Synth& s, const Voice& old, Start&& start)
     {
+        const MyEventStarts::Scope event (s.eventStarts, s.lastNoteOnCounter);
         const auto note = old.currentlyPlayingNote;
         const auto channel = old.currentPlayingMidiChannel;
 
@@ -378,6 +383,7 @@ struct MyPianoNoteLogic
     static void handleSustainPedal (Synth& s, int channel, bool down)
     {
         const juce::ScopedLock sl (s.lock);
+        const MyEventStarts::Scope event (s.eventStarts, s.lastNoteOnCounter);
 
         // The pedal set has a bit per channel; the handlers only ever see channel 1.
         if (channel < 0 || channel > 16)

@@ -16,8 +16,9 @@ template <typename Synth> struct MySixFilterPianoRules;
     curve, tunes the voice's filters by key and velocity, damps released keys with release
     samples, crossfades held pedal-down notes to their pedal-up samples when the pedal rises,
     handles repeated strikes of a sounding key, and steals the quietest voice, sparing the
-    lowest and highest held notes. Every handler sees channel 1; midiChannel (0 = any) filters
-    what arrives.
+    lowest and highest held notes and, while another is left, the voices that the note-on or
+    pedal change being handled has started (MyEventStarts). Every handler sees channel 1;
+    midiChannel (0 = any) filters what arrives.
 
     This class renders nothing (its two render operations are empty): the RAM and memory-mapped
     variants render their own voice records with the same logic.
@@ -75,6 +76,7 @@ public:
     int lastPitchWheelValue = 0x2000;
     double sampleRate = 44100.0;
     juce::uint32 lastNoteOnCounter = 0;
+    MyEventStarts eventStarts;             // the starts of the event being handled; the RAM variant's too
     bool shouldStealNotes = true;
     juce::BigInteger sustainPedalsDown;    // bit per channel
     juce::BigInteger keysDown;             // bit per key held

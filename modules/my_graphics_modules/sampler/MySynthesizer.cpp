@@ -143,6 +143,7 @@ void MySynthesizer::noteOn (int channel, int note, float velocity)
         return;
 
     const juce::ScopedLock sl (lock);
+    const MyEventStarts::Scope event (eventStarts, lastNoteOnCounter);
 
     // Voices this note-on starts for one layer are not stopped again for the next layer.
     const MyNoteOnStarts thisNoteOn { lastNoteOnCounter };
@@ -362,6 +363,7 @@ MySynthesizerVoice* MySynthesizer::findVoiceToSteal (MySynthesizerSound* sound, 
     // Oldest first.
     return MyVoiceStealing::choose (voices, note,
                                     [sound] (MySynthesizerVoice& voice) { return voice.canPlaySound (sound); },
+                                    eventStarts.soFar (lastNoteOnCounter),
                                     [] (const MySynthesizerVoice& a, const MySynthesizerVoice& b) { return a.wasStartedBefore (b); });
 }
 

@@ -99,9 +99,59 @@ struct MyNoteOnStarts
 
 //==============================================================================
 /**
+    The voices that the event being handled has started so far: a note-on with a voice per layer,
+    a key's release samples, a pedal change with the releases, crossfades and noise it starts.
+    Stealing for that event spares them while another voice is left: they have not sounded yet,
+    and they play the note that stealing takes first. An event handled inside another (the pedal
+    noise's note-on inside a pedal change) belongs to the outer one; outside every event no voice
+    counts as started by one. Read and written under the manager's lock.
+*/
+class MyEventStarts
+{
+public:
+    /** Starts by age: the count of them after the age counter stood at `before`. */
+    struct Starts
+    {
+        juce::uint32 before = 0, count = 0;
+
+        bool contain (juce::uint32 noteOnTime) const noexcept   { return noteOnTime - before - 1u < count; }
+    };
+
+    /** Marks an event while it lives; counterNow is the age counter as the event begins. */
+    class Scope
+    {
+    public:
+        Scope (MyEventStarts& e, juce::uint32 counterNow) noexcept : events (e)
+        {
+            if (events.depth++ == 0)
+                events.before = counterNow;
+        }
+
+        ~Scope()   { --events.depth; }
+
+    private:
+        MyEventStarts& events;
+
+        JUCE_DECLARE_NON_COPYABLE (Scope)
+    };
+
+    /** The voices the event has started by now; none outside every event. */
+    Starts soFar (juce::uint32 counterNow) const noexcept
+    {
+        return { before, depth > 0 ? counterNow - before : 0u };
+    }
+
+private:
+    juce::uint32 before = 0;
+    int depth = 0;
+};
+
+//==============================================================================
+/**
     A polyphonic voice manager: turns MIDI into note starts and stops, gives every sound that
     answers a note (note, channel and velocity layer) a voice of its own, steals the oldest
-    suitable voice when none is free (sparing the lowest and highest held notes), follows the
+    suitable voice when none is free (sparing the lowest and highest held notes, and the voices
+    the note-on has started for its other layers while another is left), follows the
     sustain, sostenuto and soft pedals and renders the voices.
 
     Threads: every MIDI handler takes `lock` (re-entrant). renderNextBlock holds it for the whole
@@ -168,6 +218,7 @@ protected:
     juce::uint32 lastNoteOnCounter = 0;
     juce::BigInteger sustainPedalsDown;
     bool softPedalDown = false;
+    MyEventStarts eventStarts;
 
 private:
     template <typename SampleType>

@@ -10,9 +10,14 @@
     taken, then the first released one, then the first whose key is up, then any other; only when
     nothing else is left the highest, then the lowest held note.
 
-    The choice is made in one pass over the voices, keeping only the leading candidates of each
-    kind, so a burst of note-ons that steal costs time in proportion to the voices, and nothing
-    allocates.
+    A manager may spare some voices (those that the event it is handling has just started): the
+    choice is then the first voice of that order that is not spared, and the order's first voice
+    only when every voice is spared. A spared voice still holds its note, so it can be the lowest
+    or highest held note that protection is about.
+
+    The choice is made in one pass over the voices (a second only when every voice is spared),
+    keeping only the leading candidates of each kind, so a burst of note-ons that steal costs time
+    in proportion to the voices, and nothing allocates.
 */
 namespace MyVoiceStealing
 {
@@ -58,8 +63,12 @@ namespace MyVoiceStealing
         int size = 0;
     };
 
-    template <typename Voices, typename Accepts, typename StealsBefore>
-    auto choose (const Voices& voices, int note, Accepts&& accepts, StealsBefore&& stealsBefore)
+    /** One pass of the choice; with sparing, the spared voices are passed over in steal order
+        while another voice is left. Without, the pass does no work for sparing at all: most
+        steals spare nothing (a note-on's first layer, every single-layer note). */
+    template <bool sparing, typename Voices, typename Accepts, typename StealsBefore>
+    auto choosePass (const Voices& voices, int note, Accepts& accepts, const MyEventStarts::Starts& spared, StealsBefore& stealsBefore)
+        -> std::decay_t<decltype (*std::begin (voices))>
     {
         using VoicePointer = std::decay_t<decltype (*std::begin (voices))>;
 
@@ -76,12 +85,17 @@ namespace MyVoiceStealing
             if (! accepts (*voice))
                 continue;
 
-            if (voice->currentlyPlayingNote == note)
+            // A spared voice is no candidate, but it still holds its note for the protection. The
+            // test is spared.contain written out: a Debug build calls every inline function.
+            const auto isSpared = sparing && voice->noteOnTime - spared.before - 1u < spared.count;
+
+            if (! isSpared && voice->currentlyPlayingNote == note)
                 sameNote.offer (voice, stealsBefore);
 
             if (voice->isPlayingButReleased())
             {
-                released.offer (voice, stealsBefore);
+                if (! isSpared)
+                    released.offer (voice, stealsBefore);
             }
             else
             {
@@ -93,6 +107,9 @@ namespace MyVoiceStealing
                 if (top == nullptr || playing > top->currentlyPlayingNote)
                     top = voice;
             }
+
+            if (isSpared)
+                continue;
 
             if (! voice->keyIsDown)
                 keyUp.offer (voice, stealsBefore);
@@ -115,6 +132,32 @@ namespace MyVoiceStealing
         if (auto* voice = any.firstOtherThan (low, top))
             return voice;
 
-        return top != nullptr ? top : low;
+        if constexpr (sparing)
+        {
+            for (auto* voice : { top, low })
+                if (voice != nullptr && ! spared.contain (voice->noteOnTime))
+                    return voice;
+
+            // Every voice that can be taken is spared: the choice among them as if none were.
+            return choosePass<false> (voices, note, accepts, spared, stealsBefore);
+        }
+        else
+        {
+            return top != nullptr ? top : low;
+        }
+    }
+
+    /** The choice, passing over the spared voices (the starts of the event being handled). */
+    template <typename Voices, typename Accepts, typename StealsBefore>
+    auto choose (const Voices& voices, int note, Accepts&& accepts, const MyEventStarts::Starts& spared, StealsBefore&& stealsBefore)
+    {
+        return spared.count == 0 ? choosePass<false> (voices, note, accepts, spared, stealsBefore)
+                                 : choosePass<true> (voices, note, accepts, spared, stealsBefore);
+    }
+
+    template <typename Voices, typename Accepts, typename StealsBefore>
+    auto choose (const Voices& voices, int note, Accepts&& accepts, StealsBefore&& stealsBefore)
+    {
+        return choosePass<false> (voices, note, accepts, MyEventStarts::Starts {}, stealsBefore);
     }
 }

@@ -23,9 +23,10 @@ namespace
     /** The rule written out as it reads: the usable voices sorted (ties in voice order), the
         lowest and highest held notes protected, then the first that plays the note, the first
         released one, the first whose key is up and the first of the rest, each unprotected, and
-        last the highest, then the lowest held note. */
-    template <typename Before>
-    const StealVoice* stolenBySortedRule (const std::vector<StealVoice*>& voices, int note, Before&& before)
+        last the highest, then the lowest held note. The spared voices are passed over in that
+        order while another voice is left. */
+    template <typename Before, typename Spares>
+    const StealVoice* stolenBySortedRule (const std::vector<StealVoice*>& voices, int note, Before&& before, Spares&& spares)
     {
         std::vector<const StealVoice*> usable;
         const StealVoice* low = nullptr;
@@ -61,12 +62,22 @@ namespace
             [&] (const StealVoice* v) { return unprotected (v); },
         };
 
+        std::vector<const StealVoice*> order;
+
         for (const auto& step : steps)
             for (const auto* v : usable)
                 if (step (v))
-                    return v;
+                    order.push_back (v);
 
-        return top != nullptr ? top : low;
+        for (const auto* v : { top, low })
+            if (v != nullptr)
+                order.push_back (v);
+
+        for (const auto* v : order)
+            if (! spares (*v))
+                return v;
+
+        return order.empty() ? nullptr : order.front();
     }
 
     /** Voices with few distinct notes, levels and ages, so that equal keys, shared notes and an
@@ -95,6 +106,7 @@ namespace
 TEST (VoiceStealing, OnePassChoiceIsTheSortedRulesChoice)
 {
     std::mt19937 rng (2024);
+    std::mt19937 sparing (7);   // apart, so the states stay those of the comparison without sparing
 
     const auto quieter = [] (const StealVoice& a, const StealVoice& b) { return a.level < b.level; };
     const auto older = [] (const StealVoice& a, const StealVoice& b) { return a.noteOnTime < b.noteOnTime; };
@@ -109,12 +121,29 @@ TEST (VoiceStealing, OnePassChoiceIsTheSortedRulesChoice)
 
         const auto note = (int) (rng() % 16u);   // half the time a note that no voice plays
         const auto accepts = [] (const StealVoice& v) { return v.accepted; };
+        const auto none = [] (const StealVoice&) { return false; };
 
         const auto* byLevel = MyVoiceStealing::choose (voices, note, accepts, quieter);
         const auto* byAge = MyVoiceStealing::choose (voices, note, accepts, older);
 
-        ASSERT_EQ (byLevel, stolenBySortedRule (voices, note, quieter)) << "round " << round;
-        ASSERT_EQ (byAge, stolenBySortedRule (voices, note, older)) << "round " << round;
+        ASSERT_EQ (byLevel, stolenBySortedRule (voices, note, quieter, none)) << "round " << round;
+        ASSERT_EQ (byAge, stolenBySortedRule (voices, note, older, none)) << "round " << round;
+
+        // An event's starts: the ages after `before` (one voice's age less 1 or 2), as many as
+        // count: none, one, two, half of all ages or all but one, the counter wrapping among them.
+        const juce::uint32 counts[] = { 0u, 1u, 2u, 0x80000000u, 0xffffffffu };
+        const MyEventStarts::Starts event { states[sparing() % states.size()].noteOnTime - 1u - (juce::uint32) (sparing() % 2u),
+                                            counts[sparing() % std::size (counts)] };
+        const auto spares = [event] (const StealVoice& v)
+        {
+            const juce::uint32 age = v.noteOnTime - event.before;
+            return age >= 1u && age <= event.count;
+        };
+
+        ASSERT_EQ (MyVoiceStealing::choose (voices, note, accepts, event, quieter), stolenBySortedRule (voices, note, quieter, spares))
+            << "round " << round << ", sparing " << event.count << " after " << event.before;
+        ASSERT_EQ (MyVoiceStealing::choose (voices, note, accepts, event, older), stolenBySortedRule (voices, note, older, spares))
+            << "round " << round << ", sparing " << event.count << " after " << event.before;
     }
 }
 
