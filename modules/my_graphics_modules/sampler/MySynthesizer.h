@@ -82,23 +82,6 @@ private:
 
 //==============================================================================
 /**
-    The voices that one note-on has started so far: those whose noteOnTime the age counter handed
-    out after `before`, its value when the note-on began. A layered note starts a voice per sound,
-    and those voices must not act on one another as an earlier strike of the key would. The
-    unsigned differences stay right when the counter wraps.
-*/
-struct MyNoteOnStarts
-{
-    juce::uint32 before;
-
-    bool started (juce::uint32 noteOnTime, juce::uint32 counterNow) const noexcept
-    {
-        return noteOnTime - before - 1u < counterNow - before;
-    }
-};
-
-//==============================================================================
-/**
     The voices that the event being handled has started so far: a note-on with a voice per layer,
     a key's release samples, a pedal change with the releases, crossfades and noise it starts.
     Stealing for that event spares them while another voice is left: they have not sounded yet,
@@ -144,6 +127,23 @@ public:
 private:
     juce::uint32 before = 0;
     int depth = 0;
+};
+
+//==============================================================================
+/**
+    The voices that one note-on has started so far: those whose noteOnTime the age counter handed
+    out after `before`, its value when the note-on began. A layered note starts a voice per sound,
+    and those voices must not act on one another as an earlier strike of the key would. The
+    unsigned differences stay right when the counter wraps.
+*/
+struct MyNoteOnStarts
+{
+    juce::uint32 before;
+
+    bool started (juce::uint32 noteOnTime, juce::uint32 counterNow) const noexcept
+    {
+        return MyEventStarts::Starts { before, counterNow - before }.contain (noteOnTime);
+    }
 };
 
 //==============================================================================
