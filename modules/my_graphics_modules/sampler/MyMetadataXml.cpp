@@ -190,21 +190,26 @@ MyMetadataXmlCheck::State MyMetadataXmlCheck::afterCharacter (juce::uint32 c) no
             return depth == 0 ? State::finished : State::content;
 
         // Inside an element: text, references, comments, instructions, CDATA and elements.
+        // After an instruction inside an element, only whitespace, comments and further
+        // instructions may come before the next tag or CDATA: the parser skips them looking for
+        // markup, and on text or a reference it goes back to the instruction and starts again,
+        // for ever.
         case State::content:
             if (c == '<')          return State::contentMarkup;
+            if (instructionBefore && ! isSpace (c))   return State::refused;
             if (c == '&')          { returnState = State::content; return State::entityStart; }
             return State::content;
 
         case State::contentMarkup:
-            if (c == '/')          { run = 0; return State::closeName; }
+            if (c == '/')          { instructionBefore = false; run = 0; return State::closeName; }
             if (c == '!')          return State::contentBang;
             if (c == '?')          { returnState = State::content; run = 0; return State::instruction; }
-            if (isNameStart (c))   return State::openName;
+            if (isNameStart (c))   { instructionBefore = false; return State::openName; }
             return State::refused;
 
         case State::contentBang:
             if (c == '-')          { returnState = State::content; return State::commentStart; }
-            if (c == '[')          return expectWord ("CDATA[", State::cdata);
+            if (c == '[')          { instructionBefore = false; return expectWord ("CDATA[", State::cdata); }
             return State::refused;
 
         case State::closeName:
@@ -228,7 +233,12 @@ MyMetadataXmlCheck::State MyMetadataXmlCheck::afterCharacter (juce::uint32 c) no
             return State::comment;
 
         case State::instruction:
-            if (c == '>' && run == 1)   return returnState;
+            if (c == '>' && run == 1)
+            {
+                instructionBefore = returnState == State::content;
+                return returnState;
+            }
+
             run = c == '?' ? 1 : 0;
             return State::instruction;
 

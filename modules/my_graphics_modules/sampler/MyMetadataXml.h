@@ -13,9 +13,11 @@
     The text is followed as the parser would follow it, one character at a time and without
     keeping it: valid UTF-8, markup of the ordinary kind (elements with quoted attributes,
     character and entity references, comments, CDATA, processing instructions, a document type
-    declaration that declares nothing), nested at most maxDepth elements deep. Anything else is
-    refused, as the parser might not follow it the same way. The parser reads one element and
-    stops at the end of it or at the first zero character, and so does the check.
+    declaration that declares nothing), nested at most maxDepth elements deep, and no text or
+    reference right after an instruction inside an element (the parser would go round there for
+    ever). Anything else is refused, as the parser might not follow it the same way. The parser
+    reads one element and stops at the end of it or at the first zero character, and so does the
+    check.
 */
 class MyMetadataXmlCheck
 {
@@ -55,6 +57,7 @@ private:
     int depth = 0, run = 0;                  // open elements; a count within the current token
     juce::uint32 quote = 0, entityValue = 0;
     bool sawDoctype = false;
+    bool instructionBefore = false;          // an instruction inside an element, and no tag since
 
     bool takeByte (juce::uint8 byte) noexcept;
     bool takeCharacter (juce::uint32 c) noexcept;

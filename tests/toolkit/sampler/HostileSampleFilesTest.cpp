@@ -355,6 +355,8 @@ TEST (SampleFiles, FilesFromOutsideAreRefusedOrPlayFiniteWithinMilliseconds)
         { "ixmlbytes.zprsamp",  wav ("ixmlbytes.zprsamp", stepsWith ({ chunk ("iXML", strayBytes) })), false, true },
         { "xml16.zprsamp",      wav ("xml16.zprsamp", stepsWith ({ chunk ("iXML", xml16.getMemoryBlock()) })), false, true },
         { "axmlentity.zprsamp", wav ("axmlentity.zprsamp", stepsWith ({ chunk ("axml", text ("<!DOCTYPE BWFXML [<!ENTITY a \"b\">]><BWFXML>&a;</BWFXML>")) })), false, true },
+        { "ixmlpitext.zprsamp", wav ("ixmlpitext.zprsamp", stepsWith ({ chunk ("iXML", text ("<BWFXML><?pi x?>take 3</BWFXML>")) })), false, true },
+        { "ixmlpiref.zprsamp",  wav ("ixmlpiref.zprsamp", stepsWith ({ chunk ("iXML", text ("<BWFXML>a<?pi?> <!-- c --> &amp;</BWFXML>")) })), false, true },
 
         // Well-formed files with such chunks, and files still being written or without their
         // last pad byte, play as they did.
