@@ -85,9 +85,8 @@ namespace MyVoiceStealing
             if (! accepts (*voice))
                 continue;
 
-            // A spared voice is no candidate, but it still holds its note for the protection. The
-            // test is spared.contain written out: a Debug build calls every inline function.
-            const auto isSpared = sparing && voice->noteOnTime - spared.before - 1u < spared.count;
+            // A spared voice is no candidate, but it still holds its note for the protection.
+            const auto isSpared = sparing && spared.contain (voice->noteOnTime);
 
             if (! isSpared && voice->currentlyPlayingNote == note)
                 sameNote.offer (voice, stealsBefore);
