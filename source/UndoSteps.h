@@ -26,8 +26,9 @@
     host restoring its state on a thread of its own take too: they touch nothing but the undo
     manager, and the copy at a gesture's end follows asynchronously (at once when perform, undo or
     redo comes first). Only copyState touches the tree, so a host saving its state on another
-    thread sees the tree as it always does. Changes from elsewhere (the host's automation) are recorded as the tree records
-    them; one that is pending when a gesture begins joins that gesture's step.
+    thread sees the tree as it always does. Changes from elsewhere (the host's automation) are
+    recorded as the tree records them; one that is pending when a gesture begins joins that
+    gesture's step.
 
     Message thread only; the gesture callback returns at once on other threads.
 */

@@ -19,8 +19,8 @@
     The handler is installed once per process, and the one before it is put back when this code
     is unloaded. A bus error that no guarded read of the faulting thread is waiting for goes on
     to the handler that was installed before (a host's, a sanitizer's) or, without one, to the
-    default action. Windows does not let a mapped file be
-    truncated, so there the read is made unguarded.
+    default action. Windows does not let a mapped file be truncated, so there the read is made
+    unguarded.
 */
 namespace MyMappedReadGuard
 {
