@@ -374,8 +374,8 @@ namespace
 
         juce::Image grab (juce::Rectangle<int> onEditor) const
         {
-            // As shown, without forcing a redraw: the editor's own repaints must reach the screen.
-            return input.grabScreenAsShown (juce::Desktop::getInstance().getDisplays().logicalToPhysical (editor->localAreaToGlobal (onEditor)));
+            // What the screen shows: the editor's own repaints must have reached it.
+            return input.grabScreen (juce::Desktop::getInstance().getDisplays().logicalToPhysical (editor->localAreaToGlobal (onEditor)));
         }
     };
 }

@@ -44,14 +44,9 @@ namespace host
         enum class Key { returnKey, down };
         void press (Key);
 
-        /** The screen's pixels in that area (black outside the screen). On Windows this
-            program's own windows first paint what they have pending: under Wine, JUCE hands a
-            window's repaints to the system only on vertical blanks, which Wine never reports. */
+        /** The screen's pixels in that area as the system shows them (black outside the screen),
+            without making any window paint first: what a window's own repaints put there. */
         juce::Image grabScreen (juce::Rectangle<int> area);
-
-        /** The screen's pixels in that area as the system shows them, without first making this
-            program's windows paint. */
-        juce::Image grabScreenAsShown (juce::Rectangle<int> area);
 
         /** Windows on screen directly under the root window, such as a new menu or pop-up. */
         int countTopLevelWindowsOnScreen();

@@ -116,18 +116,6 @@ namespace host
 
     juce::Image SyntheticInput::grabScreen (juce::Rectangle<int> area)
     {
-        EnumThreadWindows (GetCurrentThreadId(), [] (HWND window, LPARAM) -> BOOL
-                           {
-                               RedrawWindow (window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-                               return TRUE;
-                           },
-                           0);
-
-        return grabScreenAsShown (area);
-    }
-
-    juce::Image SyntheticInput::grabScreenAsShown (juce::Rectangle<int> area)
-    {
         juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
 
         auto* screen = GetDC (nullptr);

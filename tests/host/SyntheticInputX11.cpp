@@ -97,11 +97,6 @@ namespace host
 
     juce::Image SyntheticInput::grabScreen (juce::Rectangle<int> area)
     {
-        return grabScreenAsShown (area);
-    }
-
-    juce::Image SyntheticInput::grabScreenAsShown (juce::Rectangle<int> area)
-    {
         auto* display = native->display;
         juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
         const auto root = DefaultRootWindow (display);

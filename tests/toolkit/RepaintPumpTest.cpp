@@ -18,7 +18,7 @@ namespace
 
         for (;;)
         {
-            const auto image = input.grabScreenAsShown (area);
+            const auto image = input.grabScreen (area);
 
             if (image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2) == colour)
                 return true;
